@@ -1,0 +1,47 @@
+// Excel through its automation interface: the running-Excel test, the one late-bound call
+// routine, and a hidden Excel of our own for command-bar work.
+#pragma once
+#include <windows.h>
+#include <oaidl.h>
+#include <string>
+
+#include "win/handles.h"
+
+namespace jx {
+
+// 1 when an Excel is registered as the running "Excel.Application" object, else 0.
+int IsExcelRunning();
+
+// Call kinds (the IDispatch::Invoke flags).
+enum AutoKind { kMethod = 1, kPropertyGet = 2, kMethodOrGet = 3, kPropertyPut = 4 };
+
+// The late-bound call: looks the member up and invokes it with count arguments (in the order
+// given). A null object returns 1 at once. An unknown member shows "Failed Autowrap" and ends the
+// program with exit code 0.
+HRESULT AutoWrap(int kind, VARIANT* result, IDispatch* object, const wchar_t* member, int count, ...);
+
+// A hidden Excel for one operation: started by Start(), ended by Quit() (or when it goes).
+class HiddenExcel {
+public:
+    HiddenExcel() = default;
+    HiddenExcel(const HiddenExcel&) = delete;
+    HiddenExcel& operator=(const HiddenExcel&) = delete;
+    ~HiddenExcel();
+    // OleInitialize, create "Excel.Application", "visible" = 0, "screenupdating" = 0. When Excel
+    // cannot be created: the "CoCreateInstance() ..." box and the process ends with code 0.
+    void Start();
+    // Command-bar operations by name; a bar or control Excel does not have is skipped.
+    void SetBarVisible(const std::string& bar, int visible);
+    void ResetBar(const std::string& bar);
+    void DeleteBar(const std::string& bar);
+    void SetControlVisible(const std::string& bar, const std::string& control, int visible);
+    // "quit", release the application, OleUninitialize.
+    void Quit();
+
+private:
+    win::OleInit* ole_ = nullptr;
+    win::Variant app_;
+    bool started_ = false;
+};
+
+}  // namespace jx

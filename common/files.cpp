@@ -1,0 +1,76 @@
+#include "files.h"
+
+#include "win/handles.h"
+
+#include <windows.h>
+
+namespace jx {
+
+bool PathFits(const std::string& path) { return !path.empty() && path.size() < MAX_PATH; }
+
+namespace {
+// Doubled backslashes from the third character on are taken as one; a leading "\\" of a network
+// path stays.
+std::string CollapseBackslashes(std::string path) {
+    for (size_t i = 2; i + 1 < path.size();) {
+        if (path[i] == '\\' && path[i + 1] == '\\') path.erase(i, 1);
+        else ++i;
+    }
+    return path;
+}
+}  // namespace
+
+int FileExists(const std::string& path) {
+    const std::string p = CollapseBackslashes(path);
+    if (!PathFits(p)) return 0;
+    win::Handle h(CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return h ? 1 : 0;
+}
+
+int CopyFileOver(const std::string& source, const std::string& target) {
+    if (!PathFits(source) || !PathFits(target)) return 0;
+    return CopyFileA(source.c_str(), target.c_str(), FALSE) ? 1 : 0;
+}
+
+int CopyFileIfMissing(const std::string& source, const std::string& target) {
+    if (!PathFits(source) || !PathFits(target)) return 0;
+    return CopyFileA(source.c_str(), target.c_str(), TRUE) ? 1 : 0;
+}
+
+int DeleteFileAt(const std::string& path) {
+    if (!PathFits(path)) return 0;
+    return DeleteFileA(path.c_str()) ? 1 : 0;
+}
+
+int CreateFolder(const std::string& path) {
+    if (!PathFits(path)) return 0;
+    if (CreateDirectoryA(path.c_str(), nullptr)) return 1;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+}
+
+int RemoveFolder(const std::string& path) {
+    if (!PathFits(path)) return 0;
+    return RemoveDirectoryA(path.c_str()) ? 1 : 0;
+}
+
+std::string GetEnv(const char* name, bool* found) {
+    if (found) *found = false;
+    SetLastError(ERROR_SUCCESS);
+    DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
+    if (n == 0) {
+        // Set but empty answers 0 too; tell the two apart by the error.
+        if (found) *found = GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+        return {};
+    }
+    std::string value(n, '\0');
+    n = GetEnvironmentVariableA(name, value.data(), n);
+    value.resize(n);
+    if (found) *found = true;
+    return value;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
+
+}  // namespace jx

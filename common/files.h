@@ -1,0 +1,28 @@
+// The file system as the programs use it. Every call refuses a path that does not fit a Windows
+// path (MAX_PATH) instead of cutting it into another path; failures are reported only as results.
+#pragma once
+#include <string>
+
+namespace jx {
+
+// Whether the path fits a Windows path (shorter than MAX_PATH characters).
+bool PathFits(const std::string& path);
+// 1 when the file can be opened for reading; doubled backslashes after the first two characters
+// are taken as one. A folder answers 0.
+int FileExists(const std::string& path);
+// Copies source over target (replacing it); non-zero on success.
+int CopyFileOver(const std::string& source, const std::string& target);
+// Copies source to target only when target is missing; non-zero on success.
+int CopyFileIfMissing(const std::string& source, const std::string& target);
+// Deletes a file; non-zero on success.
+int DeleteFileAt(const std::string& path);
+// Creates one folder level; an existing folder is no error. Non-zero when the folder exists after.
+int CreateFolder(const std::string& path);
+// Removes an empty folder; non-zero on success.
+int RemoveFolder(const std::string& path);
+// An environment variable; found (when given) tells whether it is set at all.
+std::string GetEnv(const char* name, bool* found = nullptr);
+// "%s\%s"
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+}  // namespace jx

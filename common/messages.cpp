@@ -1,0 +1,99 @@
+#include "messages.h"
+
+#include "text.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace jx {
+namespace {
+
+int RealMessageBox(const BoxRequest& r) {
+    return MessageBoxA(r.owner, r.text.c_str(), r.caption.c_str(), r.flags);
+}
+
+BoxHandler g_handler = RealMessageBox;
+std::string g_title = "JX";
+
+struct MessageLevelState {
+    bool read = false;
+    int level = 0;
+};
+MessageLevelState g_level;
+
+// The dialog framework's default icons: an exclamation mark on OK boxes, a question mark on
+// Yes/No boxes. The owner is the program's active window, as a modal box of the program.
+int FrameworkBox(const std::string& text, const char* caption, int yesNo, UINT defaultButton) {
+    // The caption swap: a given caption stands in for the program's title for this box only.
+    const std::string remembered = g_title;
+    if (caption) g_title = caption;
+    BoxRequest r;
+    r.text = text;
+    r.caption = g_title;
+    r.flags = yesNo ? (MB_YESNO | MB_ICONQUESTION | defaultButton) : (MB_OK | MB_ICONEXCLAMATION);
+    r.owner = GetActiveWindow();
+    const int answer = ShowBox(r);
+    g_title = remembered;
+    return answer == IDYES ? 1 : 0;
+}
+
+}  // namespace
+
+BoxHandler SetBoxHandler(BoxHandler handler) {
+    BoxHandler old = g_handler;
+    g_handler = handler ? handler : RealMessageBox;
+    return old == RealMessageBox ? nullptr : old;
+}
+
+int ShowBox(const BoxRequest& request) { return g_handler(request); }
+
+void SetProgramTitle(const std::string& title) { g_title = title; }
+const std::string& ProgramTitle() { return g_title; }
+
+int ShowMessage(const std::string& text, const char* caption, int yesNo) {
+    return FrameworkBox(text, caption, yesNo, MB_DEFBUTTON1);
+}
+
+int AskYesNo(const std::string& text, const char* caption, int yesNo) {
+    return FrameworkBox(text, caption, yesNo, MB_DEFBUTTON2);
+}
+
+int GetMessageLevel() {
+    if (g_level.read) return g_level.level;
+    g_level.read = true;
+    std::ifstream in("messages.txt", std::ios::binary);
+    if (!in) {
+        std::ofstream out("messages.txt", std::ios::binary);
+        if (out) out << "0\r\n";
+        g_level.level = 0;
+        return 0;
+    }
+    std::string first;
+    std::getline(in, first);
+    g_level.level = NumberOf(first);
+    return g_level.level;
+}
+
+void ResetMessageLevel() { g_level = MessageLevelState{}; }
+
+void DebugMessage(const std::string& text) {
+    if (GetMessageLevel()) ShowMessage(text);
+}
+
+namespace {
+int DebugBox(const std::string& text) {
+    if (!GetMessageLevel()) return 0;
+    BoxRequest r;
+    r.text = text;
+    r.caption = g_title;
+    r.flags = MB_OK | MB_ICONEXCLAMATION;
+    r.owner = GetActiveWindow();
+    return ShowBox(r);
+}
+}  // namespace
+
+int DebugMessage(const std::string& text, const std::string& second) { return DebugBox(text + " " + second); }
+int DebugMessage(const std::string& text, int number) { return DebugBox(text + " " + std::to_string(number)); }
+int DebugMessage(const std::string& text, unsigned long number) { return DebugBox(text + " " + std::to_string(number)); }
+
+}  // namespace jx

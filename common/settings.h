@@ -1,0 +1,120 @@
+// The registry as the programs use it: a typed value, access under one root, and the settings
+// operations over the maker's key "Software\VORN", the product keys under it and the test key.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+
+namespace jx {
+
+// A typed registry value that owns its bytes.
+class RegistryValue {
+public:
+    RegistryValue() = default;                      // REG_NONE, no data
+    explicit RegistryValue(DWORD number);           // SetDword
+    explicit RegistryValue(const char* text);       // SetString(text, false)
+    explicit RegistryValue(const std::string& text);
+    RegistryValue(const BYTE* bytes, DWORD n);      // SetBinary
+    explicit RegistryValue(const std::vector<std::string>& list);  // SetStringList
+
+    void Allocate(DWORD n);                         // old data freed, n bytes, size n
+    void Free();                                    // no data, size 0
+    void SetDword(DWORD n);
+    void SetString(const char* text, bool expand = false);  // null text: one zero byte
+    void SetBinary(const BYTE* bytes, DWORD n);
+    void SetStringList(const std::vector<std::string>& list);
+    void SetType(DWORD t) { type_ = t; }
+    DWORD GetType() const { return type_; }
+    DWORD GetSize() const { return (DWORD)data_.size(); }
+    BYTE* Data() { return data_.empty() ? nullptr : data_.data(); }
+    const BYTE* Data() const { return data_.empty() ? nullptr : data_.data(); }
+
+    // Each getter answers 1, or 0 on a type mismatch (leaving its output unchanged).
+    int GetDword(DWORD& out) const;
+    int GetStringPointer(const char*& out) const;
+    int GetString(std::string& text) const;          // up to the first zero byte or the end
+    int GetBinary(BYTE* buffer, DWORD n) const;     // only when n equals the size
+    int GetStringList(std::vector<std::string>& list) const;
+
+private:
+    std::vector<BYTE> data_;
+    DWORD type_ = REG_NONE;
+};
+
+// Access to the registry under one root. Every operation opens the sub-key it is given, does its
+// work and closes it again; 1 on success, 0 on any failure.
+class RegistryAccess {
+public:
+    explicit RegistryAccess(HKEY root = HKEY_LOCAL_MACHINE) : root_(root) {}
+    RegistryAccess(const RegistryAccess&) = default;
+    RegistryAccess& operator=(const RegistryAccess&) = default;
+    virtual ~RegistryAccess();
+
+    HKEY GetRoot() const { return root_; }
+    HKEY SetRoot(HKEY root);                        // returns the old root
+
+    int ReadValue(const std::string& subKey, const std::string& name, RegistryValue& value);
+    int ReadString(const std::string& subKey, const std::string& name, std::string& text);
+    int ReadDword(const std::string& subKey, const std::string& name, DWORD& out);
+    int ReadBinary(const std::string& subKey, const std::string& name, BYTE* buffer, DWORD n);
+    int ReadStringList(const std::string& subKey, const std::string& name, std::vector<std::string>& list);
+
+    int WriteValue(const std::string& subKey, const std::string& name, const RegistryValue& value);
+    int WriteString(const std::string& subKey, const std::string& name, const std::string& text);
+    int WriteDword(const std::string& subKey, const std::string& name, DWORD n);
+    int WriteBinary(const std::string& subKey, const std::string& name, const BYTE* bytes, DWORD n);
+    int WriteStringList(const std::string& subKey, const std::string& name, const std::vector<std::string>& list);
+
+    // With a name: deletes that value. With none (nullptr): deletes subKey with all its sub-keys.
+    int DeleteEntry(const std::string& subKey, const char* name);
+    int CountEntries(const std::string& subKey, DWORD& subKeys, DWORD& values);
+    // Connects to a root of another computer (or this one when machine is empty).
+    int Connect(const char* machine, HKEY root);
+
+    enum EnumerateFlags { kValues = 1, kKeys = 2 };
+    // Walks subKey (the root when empty) and everything under it, calling OnValue and OnKey.
+    int Enumerate(const std::string& subKey, int flags);
+
+protected:
+    virtual int OnValue(const std::string& path, const std::string& name, const RegistryValue& value, int depth);
+    virtual int OnKey(const std::string& name, int depth);
+
+private:
+    int EnumerateKey(HKEY key, const std::string& path, int flags, int depth);
+    HKEY root_;
+    // The root obtained by Connect, closed when the object goes.
+    HKEY connected_ = nullptr;
+};
+
+// --- Process-wide settings state -------------------------------------------------------------
+struct SettingsState {
+    std::string currentKey = "Software\\VORN\\Lattiform";
+    int rootMode = 0;          // 1 machine root, 2 user root, anything else: test again
+    int userSecurity = 0;      // "CurrentUserSecurity" as read; non-zero sends all to the user root
+};
+SettingsState& Settings();
+void ResetSettingsState();     // back to the values at program start
+
+// --- Settings operations ----------------------------------------------------------------------
+int DetectSettingsRoot();
+std::string GetCurrentKeyValue(const std::string& name);
+int SetCurrentKeyValue(const std::string& name, const std::string& value);
+int DeleteCurrentKeyValue(const std::string& name);
+std::string GetKeyValue(const std::string& key, const std::string& name);
+std::string GetProductValue(const std::string& product, const std::string& name);
+std::string GetProductValueOrAlternate(const std::string& product, const std::string& name);
+void SetProductValue(const std::string& product, const std::string& name, const std::string& value);
+void DeleteProductValue(const std::string& product, const std::string& name);
+std::string GetProductValueRedetect(const std::string& product, const std::string& name);
+std::string GetTestValue(const std::string& name);
+void SetTestValue(const std::string& name, const std::string& value);
+int GetOffice12Flag();
+std::string GetSoftwareValue(const std::string& company, const std::string& product, const std::string& name);
+int SetSoftwareValue(const std::string& company, const std::string& product, const std::string& name,
+                     const std::string& value);
+void PatchBugMessage(const std::string& text, const char* value = nullptr);
+
+// The product's key: "Software\VORN" for the empty name, else "Software\VORN\<product>".
+std::string ProductKeyPath(const std::string& product);
+
+}  // namespace jx

@@ -1,0 +1,69 @@
+#include "text.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cstdio>
+
+namespace jx {
+
+std::string& ReplaceAll(std::string& text, const std::string& find, const std::string& replace) {
+    if (find.empty()) return text;
+    for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replace.size()))
+        text.replace(at, find.size(), replace);
+    return text;
+}
+
+namespace {
+void TrimRightInPlace(std::string& text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+}  // namespace
+
+std::string TrimRight(std::string text) {
+    TrimRightInPlace(text);
+    return text;
+}
+
+int FindFirst(std::string& text, const std::string& pattern) {
+    TrimRightInPlace(text);
+    std::string p = TrimRight(pattern);
+    if (p.empty()) p = " ";
+    const size_t at = text.find(p);
+    return at == std::string::npos ? 0 : (int)at + 1;
+}
+
+int FindLast(std::string& text, const std::string& pattern) {
+    TrimRightInPlace(text);
+    if (pattern.size() > text.size()) return 0;
+    const size_t at = text.rfind(pattern);
+    return at == std::string::npos ? 0 : (int)at + 1;
+}
+
+std::string IntToString(int n) { return std::to_string(n); }
+
+std::string GetInstallDateString() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char buf[32];
+    // month/day/two-digit year, then 2000 + the two-digit year
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%04u", now.wMonth, now.wDay, 2000u + now.wYear % 100u);
+    return buf;
+}
+
+int NumberOf(const std::string& text) {
+    long long n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+        if (n > INT_MAX) return INT_MAX;
+    }
+    return (int)n;
+}
+
+std::string ToLower(std::string text) {
+    if (!text.empty()) CharLowerBuffA(text.data(), (DWORD)text.size());
+    return text;
+}
+
+}  // namespace jx

@@ -1,0 +1,27 @@
+// Text utilities the folder and path code relies on.
+#pragma once
+#include <string>
+
+namespace jx {
+
+// Replaces every occurrence of find in text, in place; an inserted text is never searched again.
+// An empty find changes nothing. Returns text.
+std::string& ReplaceAll(std::string& text, const std::string& find, const std::string& replace);
+// 1-based position of the first occurrence of pattern, 0 when none. Removes trailing blanks of
+// text in place; the pattern's trailing blanks are ignored (an all-blank pattern is one blank).
+int FindFirst(std::string& text, const std::string& pattern);
+// 1-based position of the last occurrence of pattern (used as given), 0 when none. Removes
+// trailing blanks of text in place.
+int FindLast(std::string& text, const std::string& pattern);
+std::string IntToString(int n);
+// Today's date as month/day/four-digit year (two-digit system year + 2000).
+std::string GetInstallDateString();
+// The number a settings text stands for: its leading decimal digits, 0 when there are none.
+// A number beyond 32 bits saturates at 2147483647 instead of overflowing.
+int NumberOf(const std::string& text);
+// Lower case in the system code page.
+std::string ToLower(std::string text);
+// Text with trailing blanks removed.
+std::string TrimRight(std::string text);
+
+}  // namespace jx

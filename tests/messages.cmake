@@ -1,0 +1,1 @@
+jx_add_test(test_messages ${CMAKE_CURRENT_LIST_DIR}/messages_test.cpp)

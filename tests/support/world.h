@@ -1,0 +1,88 @@
+// The clean world each test case starts from: no settings of the family in either root, no
+// Office InstallRoot keys, and APPDATA, USERPROFILE, ALLUSERSPROFILE and USERNAME pointing into a
+// scratch folder of the test's own (also the working folder), removed afterwards. Message boxes
+// are answered from a script and recorded; a box nobody scripted fails the test.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace jxtest {
+
+struct ShownBox {
+    std::string text;
+    std::string caption;
+    UINT flags = 0;
+    UINT buttons() const { return flags & MB_TYPEMASK; }
+    UINT icon() const { return flags & MB_ICONMASK; }
+    UINT defaultButton() const { return flags & MB_DEFMASK; }
+};
+
+// Scripted answers for message boxes, and the boxes shown.
+class BoxScript {
+public:
+    void Answer(int id) { answers_.push_back(id); }     // IDOK, IDYES, IDNO ...
+    const std::vector<ShownBox>& shown() const { return shown_; }
+    void Clear() { shown_.clear(); answers_.clear(); }
+    size_t pending() const { return answers_.size(); }
+    int Next(const ShownBox& box);
+private:
+    std::deque<int> answers_;
+    std::vector<ShownBox> shown_;
+};
+BoxScript& Boxes();
+
+class CleanWorld : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The scratch folder (a Windows path without trailing backslash) and folders in it.
+    std::string scratch;
+    std::string appData, userProfile, allUsers;   // what the environment variables now hold
+    std::string Path(const std::string& relative) const { return scratch + "\\" + relative; }
+
+private:
+    std::string oldCwd_;
+    std::vector<std::pair<std::string, std::string>> savedEnv_;
+    std::vector<std::string> unsetEnv_;
+};
+
+// Deletes the family's keys and the Office InstallRoot keys under both roots.
+void DeleteWorldKeys();
+
+// Makes the machine root refuse value writes for the life of the object (the real API: HKLM is
+// redirected to a handle opened for reading only).
+class ReadOnlyMachineRoot {
+public:
+    ReadOnlyMachineRoot();
+    ~ReadOnlyMachineRoot();
+    ReadOnlyMachineRoot(const ReadOnlyMachineRoot&) = delete;
+    ReadOnlyMachineRoot& operator=(const ReadOnlyMachineRoot&) = delete;
+private:
+    HKEY readOnly_ = nullptr;
+};
+
+// Small file and registry helpers for fixtures.
+void WriteTextFile(const std::string& path, const std::string& content);
+std::string ReadTextFile(const std::string& path);           // empty when missing
+bool Exists(const std::string& path);                        // file or folder
+void MakeFolders(const std::string& path);                   // every level
+// Sets a file's last-write time to a whole number of seconds after 2020-01-01.
+void SetWriteTime(const std::string& path, long long secondsAfter2020);
+// Raw registry helpers, independent of the code under test.
+void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value);
+void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWORD value);
+// The REG_SZ text; "<missing>" when the value does not exist.
+std::string RegGet(HKEY root, const std::string& key, const std::string& name);
+bool RegKeyExists(HKEY root, const std::string& key);
+void DeleteRegTree(HKEY root, const std::string& key);
+// Registers Excel's program folder for one Office version (HKLM InstallRoot "Path").
+void RegisterOffice(int version, const std::string& excelFolder);
+// Folder of the running test program (build/bin), with trailing backslash removed.
+std::string ProgramFolder();
+
+}  // namespace jxtest
