@@ -1,6 +1,304 @@
 #include "settings.h"
 
+#include "catalog.h"
+#include "messages.h"
+#include "text.h"
+#include "win/handles.h"
+
+#include <cstring>
+
 namespace jx {
+
+// --- RegistryValue ----------------------------------------------------------------------------
+
+RegistryValue::RegistryValue(DWORD number) { SetDword(number); }
+RegistryValue::RegistryValue(const char* text) { SetString(text); }
+RegistryValue::RegistryValue(const std::string& text) { SetString(text.c_str()); }
+RegistryValue::RegistryValue(const BYTE* bytes, DWORD n) { SetBinary(bytes, n); }
+RegistryValue::RegistryValue(const std::vector<std::string>& list) { SetStringList(list); }
+
+void RegistryValue::Allocate(DWORD n) {
+    Free();
+    data_.assign((size_t)n + 2, 0);
+    size_ = n;
+}
+
+void RegistryValue::Free() {
+    std::vector<BYTE>().swap(data_);
+    size_ = 0;
+}
+
+void RegistryValue::SetDword(DWORD n) {
+    Allocate(sizeof n);
+    std::memcpy(data_.data(), &n, sizeof n);
+    type_ = REG_DWORD;
+}
+
+void RegistryValue::SetString(const char* text, bool expand) {
+    const size_t length = text ? std::strlen(text) : 0;
+    Allocate((DWORD)length + 1);
+    if (length) std::memcpy(data_.data(), text, length);
+    type_ = expand ? REG_EXPAND_SZ : REG_SZ;
+}
+
+void RegistryValue::SetBinary(const BYTE* bytes, DWORD n) {
+    Allocate(n);
+    if (n && bytes) std::memcpy(data_.data(), bytes, n);
+    type_ = REG_BINARY;
+}
+
+void RegistryValue::SetStringList(const std::vector<std::string>& list) {
+    std::string packed;
+    for (const std::string& item : list) {
+        packed += item;
+        packed += '\0';
+    }
+    packed += '\0';
+    if (list.empty()) packed += '\0';   // an empty list is stored as two zero bytes
+    Allocate((DWORD)packed.size());
+    std::memcpy(data_.data(), packed.data(), packed.size());
+    type_ = REG_MULTI_SZ;
+}
+
+int RegistryValue::GetDword(DWORD& out) const {
+    if (type_ != REG_DWORD && type_ != REG_DWORD_BIG_ENDIAN) return 0;
+    if (size_ < sizeof out) return 0;   // a short block holds no whole number
+    std::memcpy(&out, data_.data(), sizeof out);
+    return 1;
+}
+
+int RegistryValue::GetStringPointer(const char*& out) const {
+    if (type_ != REG_SZ && type_ != REG_EXPAND_SZ && type_ != REG_LINK && type_ != REG_MULTI_SZ) return 0;
+    static const char kEmpty[2] = {0, 0};
+    out = size_ ? reinterpret_cast<const char*>(data_.data()) : kEmpty;
+    return 1;
+}
+
+int RegistryValue::GetString(std::string& text) const {
+    if (type_ != REG_SZ && type_ != REG_EXPAND_SZ && type_ != REG_LINK) return 0;
+    const char* begin = reinterpret_cast<const char*>(data_.data());
+    const void* zero = size_ ? std::memchr(begin, 0, size_) : nullptr;
+    text.assign(begin, zero ? static_cast<const char*>(zero) - begin : (size_t)size_);
+    return 1;
+}
+
+int RegistryValue::GetBinary(BYTE* buffer, DWORD n) const {
+    if (type_ != REG_BINARY && type_ != REG_RESOURCE_LIST && type_ != REG_FULL_RESOURCE_DESCRIPTOR) return 0;
+    if (n != size_) return 0;
+    if (n) std::memcpy(buffer, data_.data(), n);
+    return 1;
+}
+
+int RegistryValue::GetStringList(std::vector<std::string>& list) const {
+    if (type_ != REG_MULTI_SZ) return 0;
+    list.clear();
+    const char* p = reinterpret_cast<const char*>(data_.data());
+    size_t at = 0;
+    while (at < size_) {
+        const void* zero = std::memchr(p + at, 0, size_ - at);
+        const size_t end = zero ? static_cast<const char*>(zero) - p : size_;
+        if (end == at) break;   // the empty text ends the list
+        list.emplace_back(p + at, end - at);
+        at = end + 1;
+    }
+    return 1;
+}
+
+// --- RegistryAccess ---------------------------------------------------------------------------
+
+RegistryAccess::~RegistryAccess() = default;
+
+HKEY RegistryAccess::SetRoot(HKEY root) {
+    HKEY old = root_;
+    root_ = root;
+    return old;
+}
+
+int RegistryAccess::ReadValue(const std::string& subKey, const std::string& name, RegistryValue& value) {
+    win::RegKey key;
+    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) return 0;
+    DWORD type = REG_NONE, size = 0;
+    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return 0;
+    value.Allocate(size);
+    DWORD got = size;
+    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, value.Data(), &got) != ERROR_SUCCESS) {
+        value.Free();
+        return 0;
+    }
+    // The value may have shrunk between the two reads: keep only the bytes delivered.
+    if (got < size) {
+        RegistryValue shorter;
+        shorter.Allocate(got);
+        if (got) std::memcpy(shorter.Data(), value.Data(), got);
+        value = std::move(shorter);
+    }
+    value.SetType(type);
+    return 1;
+}
+
+int RegistryAccess::ReadString(const std::string& subKey, const std::string& name, std::string& text) {
+    RegistryValue value;
+    return ReadValue(subKey, name, value) && value.GetString(text);
+}
+
+int RegistryAccess::ReadDword(const std::string& subKey, const std::string& name, DWORD& out) {
+    RegistryValue value;
+    return ReadValue(subKey, name, value) && value.GetDword(out);
+}
+
+int RegistryAccess::ReadBinary(const std::string& subKey, const std::string& name, BYTE* buffer, DWORD n) {
+    RegistryValue value;
+    return ReadValue(subKey, name, value) && value.GetBinary(buffer, n);
+}
+
+int RegistryAccess::ReadStringList(const std::string& subKey, const std::string& name,
+                                   std::vector<std::string>& list) {
+    RegistryValue value;
+    return ReadValue(subKey, name, value) && value.GetStringList(list);
+}
+
+int RegistryAccess::WriteValue(const std::string& subKey, const std::string& name, const RegistryValue& value) {
+    win::RegKey key;
+    if (RegCreateKeyExA(root_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.out(),
+                        nullptr) != ERROR_SUCCESS)
+        return 0;
+    return RegSetValueExA(key.get(), name.c_str(), 0, value.GetType(), value.Data(), value.GetSize()) ==
+                   ERROR_SUCCESS
+               ? 1
+               : 0;
+}
+
+int RegistryAccess::WriteString(const std::string& subKey, const std::string& name, const std::string& text) {
+    return WriteValue(subKey, name, RegistryValue(text));
+}
+
+int RegistryAccess::WriteDword(const std::string& subKey, const std::string& name, DWORD n) {
+    return WriteValue(subKey, name, RegistryValue(n));
+}
+
+int RegistryAccess::WriteBinary(const std::string& subKey, const std::string& name, const BYTE* bytes, DWORD n) {
+    return WriteValue(subKey, name, RegistryValue(bytes, n));
+}
+
+int RegistryAccess::WriteStringList(const std::string& subKey, const std::string& name,
+                                    const std::vector<std::string>& list) {
+    return WriteValue(subKey, name, RegistryValue(list));
+}
+
+namespace {
+
+constexpr REGSAM kDeleteAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
+
+// Deletes subKey of parent with everything under it. Sub-key 0 is deleted until none is left; any
+// failure stops the deletion and leaves what was not yet deleted.
+int DeleteTree(HKEY parent, const std::string& subKey) {
+    {
+        win::RegKey key;
+        if (RegOpenKeyExA(parent, subKey.c_str(), 0, kDeleteAccess, key.out()) != ERROR_SUCCESS) return 0;
+        for (;;) {
+            DWORD subKeys = 0, longest = 0;
+            if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                return 0;
+            if (subKeys == 0) break;
+            std::string name((size_t)longest + 1, '\0');
+            DWORD length = longest + 1;
+            if (RegEnumKeyExA(key.get(), 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                return 0;
+            name.resize(length);
+            if (!DeleteTree(key.get(), name)) return 0;
+        }
+    }
+    return RegDeleteKeyA(parent, subKey.c_str()) == ERROR_SUCCESS ? 1 : 0;
+}
+
+}  // namespace
+
+int RegistryAccess::DeleteEntry(const std::string& subKey, const char* name) {
+    if (name) {
+        win::RegKey key;
+        if (RegOpenKeyExA(root_, subKey.c_str(), 0, kDeleteAccess, key.out()) != ERROR_SUCCESS) return 0;
+        return RegDeleteValueA(key.get(), name) == ERROR_SUCCESS ? 1 : 0;
+    }
+    // An empty path names the root itself: its whole tree is never ours to delete.
+    if (subKey.empty()) return 0;
+    return DeleteTree(root_, subKey);
+}
+
+int RegistryAccess::CountEntries(const std::string& subKey, DWORD& subKeys, DWORD& values) {
+    subKeys = 0;
+    values = 0;
+    win::RegKey key;
+    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) return 0;
+    DWORD k = 0, v = 0;
+    if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &k, nullptr, nullptr, &v, nullptr, nullptr, nullptr,
+                         nullptr) != ERROR_SUCCESS)
+        return 0;
+    subKeys = k;
+    values = v;
+    return (k || v) ? 1 : 0;
+}
+
+int RegistryAccess::Connect(const char* machine, HKEY root) {
+    HKEY remote = nullptr;
+    const char* name = (machine && *machine) ? machine : nullptr;
+    if (RegConnectRegistryA(name, root, &remote) != ERROR_SUCCESS || !remote) return 0;
+    connected_.reset(remote, RegCloseKey);
+    root_ = remote;
+    return 1;
+}
+
+int RegistryAccess::OnValue(const std::string&, const std::string&, const RegistryValue&, int) { return 0; }
+int RegistryAccess::OnKey(const std::string&, int) { return 0; }
+
+int RegistryAccess::Enumerate(const std::string& subKey, int flags) {
+    if (subKey.empty()) return EnumerateKey(root_, std::string(), flags, 0);
+    win::RegKey key;
+    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) return 0;
+    return EnumerateKey(key.get(), subKey, flags, 0);
+}
+
+int RegistryAccess::EnumerateKey(HKEY key, const std::string& path, int flags, int depth) {
+    DWORD longestKey = 0, longestName = 0, longestValue = 0;
+    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr, &longestName,
+                         &longestValue, nullptr, nullptr) != ERROR_SUCCESS)
+        return 0;
+
+    if (flags & kValues) {
+        for (DWORD index = 0;; ++index) {
+            std::string name((size_t)longestName + 1, '\0');
+            DWORD nameLength = longestName + 1;
+            RegistryValue value;
+            value.Allocate(longestValue);
+            DWORD type = REG_NONE, size = longestValue;
+            const LONG rc = RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &type, value.Data(), &size);
+            if (rc == ERROR_NO_MORE_ITEMS) break;
+            if (rc != ERROR_SUCCESS) continue;   // e.g. a value that grew since the key was measured
+            name.resize(nameLength);
+            RegistryValue read;
+            read.Allocate(size);
+            if (size) std::memcpy(read.Data(), value.Data(), size);
+            read.SetType(type);
+            if (!OnValue(path, name, read, depth)) return 0;
+        }
+    }
+
+    for (DWORD index = 0;; ++index) {
+        std::string name((size_t)longestKey + 1, '\0');
+        DWORD length = longestKey + 1;
+        const LONG rc = RegEnumKeyExA(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS) return 1;
+        if (rc != ERROR_SUCCESS) continue;
+        name.resize(length);
+        if ((flags & kKeys) && !OnKey(name, depth)) return 0;
+        win::RegKey child;
+        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ, child.out()) != ERROR_SUCCESS) continue;
+        if (!EnumerateKey(child.get(), path + "\\" + name, flags, depth + 1)) return 0;
+    }
+}
+
+// --- Process-wide settings state ----------------------------------------------------------------
 
 SettingsState& Settings() {
     static SettingsState state;
@@ -8,5 +306,178 @@ SettingsState& Settings() {
 }
 
 void ResetSettingsState() { Settings() = SettingsState{}; }
+
+namespace {
+
+const char* const kMakerKey = "Software\\VORN";
+const char* const kTestKey = "Software\\Test";
+const char* const kProbeKey = "Software\\x_10";
+const char* const kProbeName = "x";
+
+HKEY ChosenRoot(int mode) { return mode == 2 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+
+// Sets the current key for the length of one operation and puts the previous one back.
+class CurrentKeyScope {
+public:
+    explicit CurrentKeyScope(const std::string& key) : remembered_(Settings().currentKey) {
+        Settings().currentKey = key;
+    }
+    ~CurrentKeyScope() { Settings().currentKey = remembered_; }
+    CurrentKeyScope(const CurrentKeyScope&) = delete;
+    CurrentKeyScope& operator=(const CurrentKeyScope&) = delete;
+    // The key to restore instead of the remembered one.
+    void RestoreTo(const std::string& key) { remembered_ = key; }
+
+private:
+    std::string remembered_;
+};
+
+}  // namespace
+
+// --- Settings operations ----------------------------------------------------------------------
+
+std::string ProductKeyPath(const std::string& product) {
+    return product.empty() ? std::string(kMakerKey) : std::string(kMakerKey) + "\\" + product;
+}
+
+int DetectSettingsRoot() {
+    SettingsState& state = Settings();
+    if (state.userSecurity || state.rootMode == 2) return 2;
+
+    RegistryAccess machine(HKEY_LOCAL_MACHINE);
+    {
+        RegistryValue security;
+        if (machine.ReadValue(kTestKey, "CurrentUserSecurity", security)) {
+            std::string text;
+            security.GetString(text);
+            state.userSecurity = NumberOf(text);
+            if (state.userSecurity) return 2;
+        }
+    }
+
+    // Write test: the machine root is used only while a value written there can be read back.
+    RegistryValue probe;
+    if (machine.ReadValue(kProbeKey, kProbeName, probe)) machine.DeleteEntry(kProbeKey, kProbeName);
+    machine.WriteString(kProbeKey, kProbeName, kProbeName);
+    if (machine.ReadValue(kProbeKey, kProbeName, probe)) {
+        machine.DeleteEntry(kProbeKey, nullptr);
+        return 1;
+    }
+    return 2;
+}
+
+std::string GetCurrentKeyValue(const std::string& name) {
+    SettingsState& state = Settings();
+    state.rootMode = DetectSettingsRoot();
+    const std::string key = state.currentKey;
+    RegistryAccess machine(HKEY_LOCAL_MACHINE);
+    std::string text;
+    if (state.rootMode == 2) {
+        RegistryAccess user(HKEY_CURRENT_USER);
+        user.ReadString(key, name, text);
+        RegistryValue value;
+        if (text.empty() && machine.ReadValue(key, name, value)) {
+            // The user root gets its own copy, so that from now on the value lives there.
+            if (!value.GetString(text)) text.clear();
+            user.WriteString(key, name, text);
+        }
+        return text;
+    }
+    // One read at the machine root: a second read of the same value straight after a failed one
+    // answers the same, so none is made.
+    if (!machine.ReadString(key, name, text)) text.clear();
+    return text;
+}
+
+int SetCurrentKeyValue(const std::string& name, const std::string& value) {
+    SettingsState& state = Settings();
+    state.rootMode = DetectSettingsRoot();
+    RegistryAccess(ChosenRoot(state.rootMode)).WriteString(state.currentKey, name, value);
+    return 1;
+}
+
+int DeleteCurrentKeyValue(const std::string& name) {
+    SettingsState& state = Settings();
+    state.rootMode = DetectSettingsRoot();
+    RegistryAccess(ChosenRoot(state.rootMode)).DeleteEntry(state.currentKey, name.empty() ? nullptr : name.c_str());
+    return 1;
+}
+
+std::string GetKeyValue(const std::string& key, const std::string& name) {
+    CurrentKeyScope scope(key);
+    return GetCurrentKeyValue(name);
+}
+
+std::string GetProductValue(const std::string& product, const std::string& name) {
+    CurrentKeyScope scope(ProductKeyPath(product));
+    std::string text = GetCurrentKeyValue(name);
+    if (text.empty() && product == kLegacyZadavoKey) {
+        // The Zadavo product's older key: an empty value there is read under its new key, and a
+        // value found there leaves the current key at the new key.
+        const std::string zadavo = ProductKeyPath(kProducts[kZadavo].key);
+        Settings().currentKey = zadavo;
+        text = GetCurrentKeyValue(name);
+        if (!text.empty()) scope.RestoreTo(zadavo);
+    }
+    return text;
+}
+
+std::string GetProductValueOrAlternate(const std::string& product, const std::string& name) {
+    std::string text = GetProductValue(product, name);
+    if (text.empty()) text = GetProductValue(product, name + "1");
+    return text;
+}
+
+void SetProductValue(const std::string& product, const std::string& name, const std::string& value) {
+    CurrentKeyScope scope(ProductKeyPath(product));
+    SetCurrentKeyValue(name, value);
+}
+
+void DeleteProductValue(const std::string& product, const std::string& name) {
+    CurrentKeyScope scope(ProductKeyPath(product));
+    DeleteCurrentKeyValue(name);
+}
+
+std::string GetProductValueRedetect(const std::string& product, const std::string& name) {
+    Settings().rootMode = 1;
+    std::string text = GetProductValue(product, name);
+    Settings().rootMode = 0;
+    return text;
+}
+
+std::string GetTestValue(const std::string& name) {
+    CurrentKeyScope scope(kTestKey);
+    return GetCurrentKeyValue(name);
+}
+
+void SetTestValue(const std::string& name, const std::string& value) {
+    CurrentKeyScope scope(kTestKey);
+    SetCurrentKeyValue(name, value);
+}
+
+int GetOffice12Flag() { return NumberOf(GetTestValue("Office12Flag")); }
+
+namespace {
+std::string SoftwareKey(const std::string& company, const std::string& product) {
+    return product.empty() ? "SOFTWARE\\" + company : "SOFTWARE\\" + company + "\\" + product;
+}
+}  // namespace
+
+std::string GetSoftwareValue(const std::string& company, const std::string& product, const std::string& name) {
+    std::string text;
+    if (!RegistryAccess(HKEY_LOCAL_MACHINE).ReadString(SoftwareKey(company, product), name, text)) text.clear();
+    return text;
+}
+
+int SetSoftwareValue(const std::string& company, const std::string& product, const std::string& name,
+                     const std::string& value) {
+    RegistryAccess(HKEY_LOCAL_MACHINE).WriteString(SoftwareKey(company, product), name, value);
+    return 1;
+}
+
+void PatchBugMessage(const std::string& text, const char* value) {
+    if (!NumberOf(GetCurrentKeyValue("PatchBug"))) return;
+    ShowMessage(value ? text + " = " + value : text);
+}
 
 }  // namespace jx

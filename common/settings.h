@@ -2,7 +2,9 @@
 // operations over the maker's key "Software\VORN", the product keys under it and the test key.
 #pragma once
 #include <windows.h>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace jx {
@@ -25,9 +27,9 @@ public:
     void SetStringList(const std::vector<std::string>& list);
     void SetType(DWORD t) { type_ = t; }
     DWORD GetType() const { return type_; }
-    DWORD GetSize() const { return (DWORD)data_.size(); }
-    BYTE* Data() { return data_.empty() ? nullptr : data_.data(); }
-    const BYTE* Data() const { return data_.empty() ? nullptr : data_.data(); }
+    DWORD GetSize() const { return size_; }
+    BYTE* Data() { return size_ ? data_.data() : nullptr; }
+    const BYTE* Data() const { return size_ ? data_.data() : nullptr; }
 
     // Each getter answers 1, or 0 on a type mismatch (leaving its output unchanged).
     int GetDword(DWORD& out) const;
@@ -37,7 +39,10 @@ public:
     int GetStringList(std::vector<std::string>& list) const;
 
 private:
+    // The block always ends in two zero bytes beyond size_, so a text or text list read from the
+    // registry without its terminating zeros still ends inside the block.
     std::vector<BYTE> data_;
+    DWORD size_ = 0;
     DWORD type_ = REG_NONE;
 };
 
@@ -82,8 +87,8 @@ protected:
 private:
     int EnumerateKey(HKEY key, const std::string& path, int flags, int depth);
     HKEY root_;
-    // The root obtained by Connect, closed when the object goes.
-    HKEY connected_ = nullptr;
+    // The root obtained by Connect, closed when the last copy of this object goes.
+    std::shared_ptr<std::remove_pointer_t<HKEY>> connected_;
 };
 
 // --- Process-wide settings state -------------------------------------------------------------
