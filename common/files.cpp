@@ -8,9 +8,6 @@ namespace jx {
 
 bool PathFits(const std::string& path) { return !path.empty() && path.size() < MAX_PATH; }
 
-namespace {
-// Doubled backslashes from the third character on are taken as one; a leading "\\" of a network
-// path stays.
 std::string CollapseBackslashes(std::string path) {
     for (size_t i = 2; i + 1 < path.size();) {
         if (path[i] == '\\' && path[i + 1] == '\\') path.erase(i, 1);
@@ -18,7 +15,6 @@ std::string CollapseBackslashes(std::string path) {
     }
     return path;
 }
-}  // namespace
 
 int FileExists(const std::string& path) {
     const std::string p = CollapseBackslashes(path);
@@ -36,6 +32,12 @@ int CopyFileOver(const std::string& source, const std::string& target) {
 int CopyFileIfMissing(const std::string& source, const std::string& target) {
     if (!PathFits(source) || !PathFits(target)) return 0;
     return CopyFileA(source.c_str(), target.c_str(), TRUE) ? 1 : 0;
+}
+
+int CreateEmptyFile(const std::string& path) {
+    if (!PathFits(path)) return 0;
+    win::Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return h ? 1 : 0;
 }
 
 int DeleteFileAt(const std::string& path) {
@@ -69,6 +71,15 @@ std::string GetEnv(const char* name, bool* found) {
     value.resize(n);
     if (found) *found = true;
     return value;
+}
+
+std::string CurrentFolder() {
+    DWORD n = GetCurrentDirectoryA(0, nullptr);
+    if (n == 0) return {};
+    std::string folder(n, '\0');
+    n = GetCurrentDirectoryA((DWORD)folder.size(), folder.data());
+    folder.resize(n < folder.size() ? n : 0);
+    return folder;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) { return folder + "\\" + name; }

@@ -7,6 +7,9 @@ namespace jx {
 
 // Whether the path fits a Windows path (shorter than MAX_PATH characters).
 bool PathFits(const std::string& path);
+// The path with every doubled backslash from the third character on taken as one; a leading "\\"
+// of a network path stays.
+std::string CollapseBackslashes(std::string path);
 // 1 when the file can be opened for reading; doubled backslashes after the first two characters
 // are taken as one. A folder answers 0.
 int FileExists(const std::string& path);
@@ -14,6 +17,8 @@ int FileExists(const std::string& path);
 int CopyFileOver(const std::string& source, const std::string& target);
 // Copies source to target only when target is missing; non-zero on success.
 int CopyFileIfMissing(const std::string& source, const std::string& target);
+// Creates (or empties) a file for writing and closes it again; non-zero on success.
+int CreateEmptyFile(const std::string& path);
 // Deletes a file; non-zero on success.
 int DeleteFileAt(const std::string& path);
 // Creates one folder level; an existing folder is no error. Non-zero when the folder exists after.
@@ -22,6 +27,8 @@ int CreateFolder(const std::string& path);
 int RemoveFolder(const std::string& path);
 // An environment variable; found (when given) tells whether it is set at all.
 std::string GetEnv(const char* name, bool* found = nullptr);
+// The process's current folder (without trailing backslash, except for a drive root).
+std::string CurrentFolder();
 // "%s\%s"
 std::string JoinPath(const std::string& folder, const std::string& name);
 

@@ -1,0 +1,123 @@
+#include "folders.h"
+
+#include "catalog.h"
+#include "files.h"
+#include "messages.h"
+#include "options.h"
+#include "settings.h"
+#include "text.h"
+#include "win/handles.h"
+
+#include <shlobj.h>
+
+namespace jx {
+namespace {
+
+// The Windows XP layout that the family was written for; its folders are named literally.
+const char* const kDocumentsAndSettings = "C:\\Documents and Settings";
+const char* const kAllUsersFolder = "C:\\Documents and Settings\\All Users";
+const char* const kAllUsersAppData = "C:\\Documents and Settings\\All Users\\Application Data";
+
+const char* const kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The probe folder of the writability tests.
+std::string ProbeFolder(const std::string& folder) { return folder + "\\x_10"; }
+
+// Removes an empty probe folder left by an earlier test, then creates it afresh.
+std::string MakeProbeFolder(const std::string& folder) {
+    const std::string probe = ProbeFolder(folder);
+    RemoveFolder(probe);
+    CreateFolder(probe);
+    return probe;
+}
+
+std::string& ProgramsFolderBuffer() {
+    static std::string programs;
+    return programs;
+}
+
+}  // namespace
+
+std::string GetAllUsersProfile() {
+    std::string profile = TrimRight(GetEnv("ALLUSERSPROFILE"));
+    // "All Users.WINDOWS" and the like: the profile is taken up to its first ".".
+    if (const int dot = FindFirst(profile, ".")) profile.resize(dot - 1);
+    return profile;
+}
+
+std::string GetSharedDataFolder() {
+    std::string lower = ToLower(GetAllUsersProfile());
+    if (FindFirst(lower, "programdata")) return lower;   // Vista and later
+    const std::string folder = GetAllUsersProfile() + "\\Application Data";
+    CreateFolder(folder);
+    return folder;
+}
+
+std::string GetUserProfileFolder() {
+    std::string variable = GetTestValue("UserProfile");
+    if (variable.empty()) variable = "USERPROFILE";
+    std::string folder = GetEnv(variable.c_str());
+    if (folder.empty()) folder = kAllUsersFolder;
+    CreateFolder(folder);
+    return folder;
+}
+
+int CanCreateInFolder(const std::string& folder, int quiet) {
+    const std::string probe = MakeProbeFolder(folder);
+    const std::string file = probe + "\\x";
+    if (CreateEmptyFile(file)) {
+        DeleteFileAt(file);
+        RemoveFolder(probe);
+        return 1;
+    }
+    if (!quiet) ShowMessage("Folder " + folder + " can not be used", "Warning--No Create Rights in Folder");
+    RemoveFolder(probe);
+    return 0;
+}
+
+std::string ChooseWritableFolder(const std::string& folder) {
+    // The probe folder and its options file stay in place: they show which folder was chosen.
+    const std::string file = MakeProbeFolder(folder) + "\\x";
+    WriteOption(file, "x", "1", "options");
+    return FileExists(file) ? folder : GetUserProfileFolder();
+}
+
+int GetShellFolder(const std::string& name, std::string& folder) {
+    std::string text;
+    if (!RegistryAccess(HKEY_CURRENT_USER).ReadString(kShellFoldersKey, name, text)) return 0;
+    // A folder too long for a Windows path is refused rather than cut into another folder.
+    if (text.size() >= MAX_PATH) return 0;
+    folder = text;
+    return 1;
+}
+
+std::string GetProgramsFolder() {
+    std::string& programs = ProgramsFolderBuffer();
+    programs.clear();
+    LPITEMIDLIST item = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, &item)) || !item) return programs;
+    char path[MAX_PATH] = {};
+    if (SHGetPathFromIDListA(item, path)) programs = path;
+    // The item belongs to the shell's allocator; give it back there.
+    win::ComPtr<IMalloc> allocator;
+    if (SUCCEEDED(SHGetMalloc(allocator.out())) && allocator) allocator->Free(item);
+    else CoTaskMemFree(item);
+    return programs;
+}
+
+const std::string& ProgramsFolder() { return ProgramsFolderBuffer(); }
+
+void WarnExcel2007(const std::string& product) {
+    for (const char* folder : {kDocumentsAndSettings, kAllUsersFolder, kAllUsersAppData}) CreateFolder(folder);
+    const bool forExcel2007 = GetProductValue(product, "OfficeNo") == "12" || GetOffice12Flag() != 0;
+    if (forExcel2007)
+        ShowMessage("Visit Web Site for Information on Using VORN Add-ins with Excel 2007", "Install Warning for Excel 2007");
+}
+
+std::string UserXLStartFolder() { return GetEnv("APPDATA") + "\\Microsoft\\Excel\\XLSTART"; }
+
+std::string DesktopPauseShortcutPath() {
+    return GetEnv("USERPROFILE") + "\\Desktop\\" + kDesktopShortcutName;
+}
+
+}  // namespace jx
