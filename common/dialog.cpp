@@ -1,0 +1,143 @@
+#include "dialog.h"
+
+#include <shellapi.h>
+
+namespace jx {
+
+Dialog::~Dialog() {
+    if (hwnd_ && !modal_) DestroyWindow(hwnd_);
+}
+
+INT_PTR Dialog::DoModal(HWND owner) {
+    modal_ = true;
+    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner, Proc,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+HWND Dialog::CreateModeless(HWND owner) {
+    modal_ = false;
+    return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner, Proc,
+                              reinterpret_cast<LPARAM>(this));
+}
+
+void Dialog::Close(INT_PTR result) {
+    if (!hwnd_) return;
+    if (modal_) EndDialog(hwnd_, result);
+    else DestroyWindow(hwnd_);
+}
+
+void Dialog::ReadControls() {
+    for (const CheckBinding& b : bindings_) *b.value = IsDlgButtonChecked(hwnd_, b.id) == BST_CHECKED ? 1 : 0;
+}
+
+void Dialog::ShowValues() {
+    for (const CheckBinding& b : bindings_) CheckDlgButton(hwnd_, b.id, *b.value ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void Dialog::EnableControl(int id, bool enable) {
+    if (HWND item = Item(id)) EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+void Dialog::ShowControl(int id, bool show) {
+    if (HWND item = Item(id)) ShowWindow(item, show ? SW_SHOW : SW_HIDE);
+}
+
+void Dialog::SetControlText(int id, const std::string& text) {
+    if (hwnd_) SetDlgItemTextA(hwnd_, id, text.c_str());
+}
+
+std::string Dialog::ControlText(int id) const {
+    HWND item = Item(id);
+    if (!item) return {};
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(item)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void Dialog::SetIcons(HICON big, HICON small) {
+    SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void Dialog::MakeTopmost() {
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Dialog::Minimize() { ShowWindow(hwnd_, SW_MINIMIZE); }
+
+void Dialog::Show(int showCommand) {
+    if (!hwnd_) return;
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+}
+
+INT_PTR CALLBACK Dialog::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<Dialog*>(lParam);
+        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+        self->hwnd_ = hwnd;
+        return self->OnInit() ? TRUE : FALSE;
+    }
+    auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    if (!self) return FALSE;
+    if (message == WM_NCDESTROY) {
+        self->hwnd_ = nullptr;
+        return FALSE;
+    }
+    return self->OnMessage(message, wParam, lParam);
+}
+
+INT_PTR Dialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    switch (message) {
+    case WM_COMMAND: {
+        // Clicks (BN_CLICKED) and keyboard commands; other notifications are not commands.
+        const int code = HIWORD(wParam);
+        if (code != BN_CLICKED && code != 1) return FALSE;
+        auto route = routes_.find(LOWORD(wParam));
+        if (route == routes_.end()) return FALSE;
+        // The handler may close the window; copy it so that it outlives a change of the routes.
+        const std::function<void()> handler = route->second;
+        handler();
+        return TRUE;
+    }
+    case WM_PAINT:
+        return PaintMinimized() ? TRUE : FALSE;
+    case WM_QUERYDRAGICON:
+        // One of the messages a dialog procedure answers with its return value.
+        return reinterpret_cast<INT_PTR>(minimizedIcon_);
+    default:
+        return FALSE;
+    }
+}
+
+bool Dialog::PaintMinimized() {
+    if (!minimizedIcon_ || !IsIconic(hwnd_)) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    SendMessageA(hwnd_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, minimizedIcon_);
+    EndPaint(hwnd_, &ps);
+    return true;
+}
+
+HICON LoadProgramIcon(int id, bool small) {
+    const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+    const int cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+    return static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, cx, cy, LR_SHARED));
+}
+
+HWND FindTopLevelWindow(const std::string& caption) { return FindWindowA(nullptr, caption.c_str()); }
+
+void ShellOpen(HWND owner, const std::string& target, int showCommand) {
+    ShellExecuteA(owner, "Open", target.c_str(), "", nullptr, showCommand);
+}
+
+void Wait(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+}  // namespace jx

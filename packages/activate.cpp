@@ -1,0 +1,227 @@
+#include "activate.h"
+
+#include <array>
+
+#include "addins.h"
+#include "catalog.h"
+#include "excel.h"
+#include "files.h"
+#include "messages.h"
+#include "scan.h"
+#include "settings.h"
+#include "state.h"
+#include "toolbars.h"
+
+namespace packages {
+namespace {
+
+using jx::kProducts;
+
+// "%s\XLStart\%s": a file in Excel's program start-up folder.
+std::string XLStartPath(const std::string& file) { return State().excelFolder + "\\XLStart\\" + file; }
+// "%s\%s": a file in a product's folder.
+std::string FolderPath(const std::string& folder, const std::string& file) { return folder + "\\" + file; }
+
+// The product's folder wherever it is registered: "Installfolder", else "Installfolder1".
+std::string ProductFolder(const std::string& key) {
+    const std::string active = jx::GetProductValue(key, "Installfolder");
+    return active.empty() ? jx::GetProductValue(key, "Installfolder1") : active;
+}
+
+// Takes an add-in out of Excel's start-up folder. Excel's copy may be the only one left (the
+// product folder removed or read-only), so it goes only when the product folder holds the add-in.
+void RemoveFromExcelStart(const std::string& excelCopy, const std::string& folderCopy) {
+    if (jx::FileExists(folderCopy)) jx::DeleteFileAt(excelCopy);
+}
+
+// Pausing hands the add-in back as Excel last had it, then takes it out of Excel's folder.
+void CopyBackAndRemove(const std::string& excelCopy, const std::string& folderCopy) {
+    jx::CopyFileOver(excelCopy, folderCopy);
+    RemoveFromExcelStart(excelCopy, folderCopy);
+}
+
+// Turbolizer's pivot and split add-ins travel with its convert add-in.
+void ActivateTurbolizerAddins(const std::string& folder) {
+    jx::CopyFileOver(FolderPath(folder, "jxpivot.xla"), XLStartPath("jxpivot.xla"));
+    jx::ActivateAddin("jxpivot");
+    jx::CopyFileOver(FolderPath(folder, "jxsplit.xla"), XLStartPath("jxsplit.xla"));
+    jx::ActivateAddin("jxsplit");
+    jx::ActivateAddin("vornconvert");
+}
+
+void PauseTurbolizerAddins(const std::string& folder) {
+    CopyBackAndRemove(XLStartPath("jxpivot.xla"), FolderPath(folder, "jxpivot.xla"));
+    // The split add-in is handed back but stays: other tools of the family use it.
+    jx::CopyFileOver(XLStartPath("jxsplit.xla"), FolderPath(folder, "jxsplit.xla"));
+    jx::DeactivateAddin("jxpivot");
+    jx::DeactivateAddin("vornconvert");
+}
+
+// The common add-in lies in Excel's folder exactly while a product that needs it is active.
+void ApplyCommonAddinRule(const std::string& folder) {
+    const std::string excelCopy = State().excelFolder + "\\xlstart\\JXCommon.xla";
+    const std::string folderCopy = FolderPath(folder, jx::kCommonAddin);
+    const bool present = jx::FileExists(excelCopy) == 1;
+    const bool needed = jx::IsCommonAddinNeeded() == 1;
+    if (!present && needed) {
+        jx::CopyFileOver(folderCopy, excelCopy);
+        jx::ActivateAddin("jxcommon");
+    } else if (present && !needed) {
+        CopyBackAndRemove(excelCopy, folderCopy);
+        jx::DeactivateAddin("jxcommon");
+    }
+}
+
+// Doved and Turbolizer share the pivot add-in "JXPivot2.xla"; Turbolizer's copy wins while it is
+// active, and it leaves when neither is active.
+void ApplySharedPivotRule() {
+    const std::string excelCopy = State().excelFolder + "\\xlstart\\JXPivot2.xla";
+    const std::string turbolizerKey = kProducts[jx::kTurbolizer].key;
+    const std::string dovedKey = kProducts[jx::kDoved].key;
+    const std::string turbolizerFolder = jx::GetProductValue(turbolizerKey, "Installfolder");
+    if (!turbolizerFolder.empty()) {
+        jx::CopyFileOver(FolderPath(turbolizerFolder, "JXPivot2.xla"), excelCopy);
+        jx::ActivateAddin("jxpivot");
+    } else if (jx::GetProductValue(dovedKey, "Installfolder").empty()) {
+        // No copy goes back here: keep Excel's copy unless one of the two folders holds the add-in.
+        const std::string dovedFolder = ProductFolder(dovedKey);
+        const std::string pausedTurbolizer = ProductFolder(turbolizerKey);
+        if ((!dovedFolder.empty() && jx::FileExists(FolderPath(dovedFolder, "JXPivot2.xla"))) ||
+            (!pausedTurbolizer.empty() && jx::FileExists(FolderPath(pausedTurbolizer, "JXPivot2.xla"))))
+            jx::DeleteFileAt(excelCopy);
+    }
+}
+
+// --- The products' own steps of the check box command, for the state the check value shows ---
+
+// Vurev's range add-in follows the chart add-in.
+void RangeAddinStep(MainView&, int value) {
+    const std::string key = kProducts[jx::kVurev].key;
+    const std::string excelCopy = XLStartPath("jxchartrange.xla");
+    if (value == 1) {
+        jx::CopyFileOver(FolderPath(jx::GetProductValue(key, "Installfolder"), "jxchartrange.xla"), excelCopy);
+        jx::ActivateAddin("jxchartrange");
+    } else {
+        CopyBackAndRemove(excelCopy, FolderPath(jx::GetProductValue(key, "Installfolder1"), "jxchartrange.xla"));
+        jx::DeactivateAddin("jxchartrange");
+    }
+}
+
+// Doved's two pivot add-ins. On pause "jxpivot1.xla" is not handed back (activation copied it
+// from the folder); Excel's copy still goes only when the folder holds one.
+void PivotAddinsStep(MainView&, int value) {
+    const std::string key = kProducts[jx::kDoved].key;
+    const char* const bases[] = {"jxpivot1", "jxpivot2"};
+    if (value == 1) {
+        const std::string folder = jx::GetProductValue(key, "Installfolder");
+        for (const char* base : bases) {
+            const std::string file = std::string(base) + ".xla";
+            jx::CopyFileOver(FolderPath(folder, file), XLStartPath(file));
+            jx::ActivateAddin(base);
+        }
+    } else {
+        const std::string folder = jx::GetProductValue(key, "Installfolder1");
+        for (const char* base : bases) {
+            const std::string file = std::string(base) + ".xla";
+            RemoveFromExcelStart(XLStartPath(file), FolderPath(folder, file));
+            jx::DeactivateAddin(base);
+        }
+    }
+}
+
+void ConvertAddinStep(MainView&, int value) {
+    if (value == 0) jx::DeactivateAddin("vornconvert");
+}
+
+// Dida and Veded re-read the whole window from the store.
+void RefreshStep(MainView& view, int) { Refresh(view); }
+
+// Veded's settings may sit under either root: decide the root afresh before the next access.
+void ClearSettingsRootDecision() { jx::Settings().rootMode = 0; }
+
+void RefreshAfreshStep(MainView& view, int) {
+    Refresh(view);
+    ClearSettingsRootDecision();
+}
+
+struct RowSteps {
+    bool freshRootDecision;                  // the settings root decided afresh before the switch
+    void (*extra)(MainView&, int value);     // the product's own step, or none
+};
+
+// Indexed by catalog row.
+const std::array<RowSteps, 7> kRowSteps = {{
+    {false, nullptr},            // Zadavo
+    {false, nullptr},            // Dode
+    {false, RangeAddinStep},     // Vurev
+    {false, PivotAddinsStep},    // Doved
+    {false, ConvertAddinStep},   // Turbolizer
+    {false, RefreshStep},        // Dida
+    {true, RefreshAfreshStep},   // Veded
+}};
+
+}  // namespace
+
+int SetProductActive(const std::string& productKey, int active, const std::string& addin) {
+    // 1. Add-ins are never moved under a running Excel.
+    if (jx::IsExcelRunning()) {
+        jx::ShowMessage("Close Excel First");
+        return 0;
+    }
+    // 2. Where the product is registered, read before anything changes.
+    const std::string installFolder = jx::GetProductValue(productKey, "Installfolder");
+    const std::string pausedFolder = jx::GetProductValue(productKey, "Installfolder1");
+    const std::string folder = installFolder.empty() ? pausedFolder : installFolder;
+    // 3.
+    const std::string excelCopy = XLStartPath(addin);
+    const std::string folderCopy = FolderPath(folder, addin);
+    const bool turbolizer = productKey.find(kProducts[jx::kTurbolizer].key) != std::string::npos;
+
+    if (active == 1 && !pausedFolder.empty()) {
+        // 4. Activate.
+        jx::SetProductValue(productKey, "Installfolder", pausedFolder);
+        jx::SetProductValue(productKey, "Installfolder1", "");
+        jx::CopyFileOver(folderCopy, excelCopy);
+        jx::ActivateAddin(productKey);
+        if (turbolizer) ActivateTurbolizerAddins(folder);
+    } else {
+        // 5. Pause (also a product that is not installed: both values stay empty).
+        jx::SetProductValue(productKey, "Installfolder", "");
+        jx::SetProductValue(productKey, "Installfolder1", installFolder);
+        CopyBackAndRemove(excelCopy, folderCopy);
+        jx::DeactivateAddin(productKey);
+        if (turbolizer) PauseTurbolizerAddins(folder);
+    }
+    // 6., 7. With the settings already changed.
+    ApplyCommonAddinRule(folder);
+    ApplySharedPivotRule();
+    // 8.
+    State().commonAddinNeeded = jx::IsCommonAddinNeeded();
+    return 1;
+}
+
+void ActiveCheckBoxCommand(MainView& view, int row) {
+    const jx::Product& product = kProducts[row];
+    const RowSteps& steps = kRowSteps[row];
+    int& value = view.values.active[row];
+
+    // 1. The click has toggled the box: the value now holds the requested state.
+    view.ReadControls();
+    if (steps.freshRootDecision) ClearSettingsRootDecision();
+    // 2., 3. A refusal puts the box back.
+    if (!SetProductActive(product.key, value, product.addin)) {
+        value = 1 - value;
+        view.ShowValues();
+    }
+    // 4.
+    view.EnableControl(product.demoId, value == 1);
+    view.EnableControl(product.uninstallId, value == 1);
+    // 5. Only a pause leaves toolbars behind.
+    if (value == 0) AdjustToolbars(view);
+    // 6.
+    if (steps.extra) steps.extra(view, value);
+    // 7.
+    view.ShowValues();
+}
+
+}  // namespace packages

@@ -1,0 +1,18 @@
+// Activating and pausing a product: the shared switch and the active check box command.
+#pragma once
+#include <string>
+
+#include "main_view.h"
+
+namespace packages {
+
+// Moves the product's folder between "Installfolder" (active) and "Installfolder1" (paused) and
+// its add-ins into or out of Excel's start-up folder. 1 when done, 0 when refused because Excel
+// runs ("Close Excel First"; nothing changed).
+int SetProductActive(const std::string& productKey, int active, const std::string& addin);
+
+// The command of a product row's active check box (row index of the catalog): the check value
+// holds the requested state when it starts.
+void ActiveCheckBoxCommand(MainView& view, int row);
+
+}  // namespace packages

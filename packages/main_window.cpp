@@ -1,0 +1,66 @@
+#include "main_window.h"
+
+#include "activate.h"
+#include "build_config.h"
+#include "catalog.h"
+#include "commands.h"
+#include "files.h"
+#include "resource.h"
+#include "scan.h"
+#include "settings.h"
+#include "startup.h"
+#include "state.h"
+#include "text.h"
+
+namespace packages {
+
+MainWindow::MainWindow() : Dialog(IDD_MAIN_WINDOW), icon_(jx::LoadProgramIcon(IDI_PROGRAM)) {
+    for (size_t row = 0; row < jx::kProducts.size(); ++row) {
+        const jx::Product& product = jx::kProducts[row];
+        Bind(product.checkId, &values.active[row]);
+        Route(product.checkId, [this, row] { ActiveCheckBoxCommand(*this, static_cast<int>(row)); });
+    }
+    Bind(IDC_JX_GP, &values.jxgp);
+    Bind(IDC_XLSTART, &values.xlstart);
+
+    Route(IDC_EXIT, [this] { Exit(); });
+    Route(IDC_CLOSE, [this] { Close(); });
+    Route(IDC_REFRESH, [this] { Refresh(*this); });
+    Route(IDC_BACK_TO_EXCEL, [this] { BackToExcel(*this); });
+}
+
+bool MainWindow::OnInit() {
+    StartUp(*this);
+    if (State().automaticMode != 0) {
+        // The pass closes the window; no focus is set.
+        RunAutomaticPass(*this);
+        return false;
+    }
+    InteractiveInit();
+    return true;
+}
+
+void MainWindow::InteractiveInit() {
+    MakeTopmost();
+    values.jxgp = jx::NumberOf(jx::GetProductValue(jx::kProducts[jx::kTurbolizer].key, "JXGP"));
+    if (jx::GetEnv("USERNAME") == JX_DEVELOPER_LOGIN) {
+        EnableControl(IDC_XLSTART, true);
+        ShowControl(IDC_XLSTART, true);
+        ShowControl(IDC_JX_GP, true);
+    }
+    SetCaption(IDC_SHORTCUT, DesktopPauseShortcutExists() ? "Delete Shortcut" : "Create Shortcut");
+    values.xlstart = 1 - jx::NumberOf(jx::GetTestValue("TamskNoXLA"));
+    ShowValues();
+    ApplyRowStates(*this);
+    ShowValues();
+    SetIcons(icon_, jx::LoadProgramIcon(IDI_PROGRAM, true));
+    SetMinimizedIcon(icon_);
+}
+
+// Enter reaches the hidden "Exit": the values are taken, nothing is saved.
+void MainWindow::Exit() {
+    ReadControls();
+    Dialog::Close(IDOK);
+}
+
+}  // namespace packages

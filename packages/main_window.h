@@ -1,0 +1,30 @@
+// The package manager's one window (dialog 102): a row per product, its start-up and its commands.
+#pragma once
+#include <windows.h>
+
+#include "dialog.h"
+#include "main_view.h"
+
+namespace packages {
+
+class MainWindow : public jx::Dialog, public MainView {
+public:
+    MainWindow();
+
+    void ReadControls() override { Dialog::ReadControls(); }
+    void ShowValues() override { Dialog::ShowValues(); }
+    void EnableControl(int id, bool enable) override { Dialog::EnableControl(id, enable); }
+    void SetCaption(int id, const std::string& text) override { SetControlText(id, text); }
+    void Open(const std::string& target, int showCommand) override { jx::ShellOpen(hwnd(), target, showCommand); }
+    void Close() override { Dialog::Close(IDCANCEL); }
+
+protected:
+    bool OnInit() override;
+
+private:
+    void InteractiveInit();
+    void Exit();
+    HICON icon_;
+};
+
+}  // namespace packages

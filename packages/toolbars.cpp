@@ -1,0 +1,74 @@
+#include "toolbars.h"
+
+#include <array>
+
+#include "catalog.h"
+#include "dialog.h"
+#include "excel.h"
+#include "resource.h"
+#include "settings.h"
+#include "state.h"
+
+namespace packages {
+namespace {
+
+struct HideRule {
+    const char* const* bar;
+    bool (*hideWhen)(const ToolbarInputs&);
+};
+
+bool Always(const ToolbarInputs&) { return true; }
+bool NoCommonAddin(const ToolbarInputs& in) { return in.commonAddinNeeded == 0; }
+bool DidaNotActive(const ToolbarInputs& in) { return in.didaFolderEmpty; }
+bool VededNotActive(const ToolbarInputs& in) { return in.vededFolderEmpty; }
+bool NoSplitUser(const ToolbarInputs& in) { return in.commonAddinNeeded == 0 && in.turbolizerActive == 0; }
+
+// In this order; the names are the catalog's, "JX Doved" with a blank.
+const std::array<HideRule, 9> kHideRules = {{
+    {&jx::toolbars::kJXExcel, NoCommonAddin},
+    {&jx::toolbars::kDida, DidaNotActive},
+    {&jx::toolbars::kVeded, VededNotActive},
+    {&jx::toolbars::kDoved, Always},
+    {&jx::toolbars::kVurev, Always},
+    {&jx::toolbars::kChartRange, NoCommonAddin},
+    {&jx::toolbars::kSplit, NoSplitUser},
+    {&jx::toolbars::kDovedTool, Always},
+    {&jx::toolbars::kTurbolizer, Always},
+}};
+
+}  // namespace
+
+std::vector<std::string> BarsToHide(const ToolbarInputs& inputs) {
+    std::vector<std::string> bars;
+    for (const HideRule& rule : kHideRules)
+        if (rule.hideWhen(inputs)) bars.emplace_back(*rule.bar);
+    return bars;
+}
+
+void AdjustToolbars(MainView& view) {
+    // 1., 2.
+    jx::Wait(500);
+    if (State().automaticMode != 0) return;
+    // 3.-5. The progress window is painted once before Excel blocks the thread.
+    jx::Dialog progress(IDD_PROGRESS);
+    progress.CreateModeless();
+    progress.Show(SW_SHOWNORMAL);
+    jx::HiddenExcel excel;
+    excel.Start();
+    // 6.
+    ToolbarInputs inputs;
+    inputs.commonAddinNeeded = State().commonAddinNeeded;
+    inputs.turbolizerActive = State().turbolizerActiveCopy;
+    inputs.didaFolderEmpty = jx::GetProductValue(jx::kProducts[jx::kDida].key, "Installfolder").empty();
+    inputs.vededFolderEmpty = jx::GetProductValueRedetect(jx::kProducts[jx::kVeded].key, "Installfolder").empty();
+    for (const std::string& bar : BarsToHide(inputs)) excel.SetBarVisible(bar, 0);
+    // 7., 8.
+    excel.ResetBar(jx::toolbars::kFile);
+    excel.ResetBar(jx::toolbars::kStandard);
+    excel.Quit();
+    // 9., 10.
+    progress.Close(0);
+    view.ShowValues();
+}
+
+}  // namespace packages
