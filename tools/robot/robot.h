@@ -1,0 +1,141 @@
+// A small window robot: starts a program, finds its dialogs and message boxes, clicks buttons
+// and check boxes, reads control states and waits (bounded) for conditions, all from outside
+// the program's process. Used by the end-to-end tests and by the demo script's robot program.
+//
+// Every call that can fail reports the failure through the installed failure handler with the
+// caller's file and line (std::source_location), then returns an empty result, so a test sees
+// where the robot gave up. Without a handler the failure goes to stderr.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <source_location>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace robot {
+
+using Where = std::source_location;
+
+// Receives every robot failure: file, line and a message.
+using FailureHandler = void (*)(const char* file, int line, const std::string& message);
+FailureHandler SetFailureHandler(FailureHandler handler);
+void Fail(const std::string& message, const Where& where);
+
+// Default bounds of the waits, in milliseconds.
+constexpr DWORD kPollMs = 20;
+constexpr DWORD kDefaultTimeoutMs = 10000;
+
+// Polls the condition every kPollMs until it holds or the time is up; true when it held. While
+// waiting, this thread's own messages are dispatched (an object this process registered as the
+// running Excel must answer calls from the program under test). On timeout: a failure naming
+// what was awaited.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, const std::string& what,
+             const Where& where = Where::current());
+// As WaitFor, without reporting a timeout (for "should not happen" checks).
+bool Poll(const std::function<bool()>& condition, DWORD timeoutMs);
+// Dispatches this thread's pending messages.
+void PumpMessages();
+
+// A started program; killed (and awaited) on destruction if it still runs.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    Process(Process&& other) noexcept { *this = std::move(other); }
+    Process& operator=(Process&& other) noexcept;
+    ~Process() { Kill(); }
+
+    // Starts exe (command line: the quoted exe path, then args) in the working folder (empty:
+    // this process's). The environment is this process's, with the given variables replaced or
+    // added. False and a failure when CreateProcess refuses.
+    bool Start(const std::string& exe, const std::string& workingFolder = {}, const std::string& args = {},
+               const std::vector<std::pair<std::string, std::string>>& environment = {},
+               const Where& where = Where::current());
+
+    DWORD id() const { return id_; }
+    HANDLE handle() const { return process_; }
+    bool Running() const;
+    // Waits for the end; true with the exit code when it ended in time, else a failure.
+    bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr, const Where& where = Where::current());
+    // Ends it at once if it still runs (exit code 1), and waits for it.
+    void Kill();
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// Top-level windows of class "#32770" (dialogs, message boxes) that are visible and belong to
+// the process, in Z order.
+std::vector<HWND> Dialogs(DWORD processId);
+// The visible dialog of the process whose caption is exactly the text; nullptr when none.
+HWND FindDialog(DWORD processId, const std::string& caption);
+// Waits for FindDialog to answer; nullptr and a failure on timeout.
+HWND WaitDialog(DWORD processId, const std::string& caption, DWORD timeoutMs = kDefaultTimeoutMs,
+                const Where& where = Where::current());
+// Any visible top-level window (any class, any process) with exactly this caption.
+HWND FindAnyWindow(const std::string& caption);
+
+// A control of a dialog by id; nullptr when missing (no failure).
+HWND Control(HWND dialog, int id);
+// A window's text (WM_GETTEXT through SendMessageTimeout, so a hung program cannot stall us).
+std::string Text(HWND window);
+// The text of a dialog's control; a failure when the control is missing.
+std::string ControlText(HWND dialog, int id, const Where& where = Where::current());
+bool IsEnabled(HWND dialog, int id, const Where& where = Where::current());
+bool IsShown(HWND dialog, int id, const Where& where = Where::current());   // WS_VISIBLE of the control
+// BST_CHECKED of a check box (BM_GETCHECK).
+bool IsChecked(HWND dialog, int id, const Where& where = Where::current());
+
+// Clicks a button or check box as a user would: posts BM_CLICK, so a handler that opens a modal
+// box does not block the robot. A hidden or disabled control cannot be clicked by a user: that
+// is a failure and nothing is posted. Returns whether the click was posted.
+bool Click(HWND dialog, int id, const Where& where = Where::current());
+// Posts WM_CLOSE (the close box).
+void Close(HWND window);
+// Waits until the window's thread is back in a message loop (its dialog loop or a modal box's),
+// i.e. the command it was running has finished or is waiting for the user. Call it once an
+// effect of a click has been seen, so that the click itself has been taken.
+bool Settle(HWND window, DWORD timeoutMs = kDefaultTimeoutMs, const Where& where = Where::current());
+
+// A message box: caption, text (static 65535) and its window.
+struct Box {
+    HWND window = nullptr;
+    std::string caption;
+    std::string text;
+    explicit operator bool() const { return window != nullptr; }
+};
+// The message boxes the process shows now: dialogs with a text static 65535 whose buttons all
+// carry the standard ids 1 to 11.
+std::vector<Box> Boxes(DWORD processId);
+// Waits for a box with exactly this text; an empty box and a failure (listing the boxes and
+// dialogs seen) on timeout.
+Box WaitBox(DWORD processId, const std::string& text, DWORD timeoutMs = kDefaultTimeoutMs,
+            const Where& where = Where::current());
+// Answers a box with a button id (IDOK, IDYES, IDNO) and waits for it to go.
+bool Answer(const Box& box, int buttonId, const Where& where = Where::current());
+
+// A short description of the process's visible dialogs and boxes, for failure messages.
+std::string Describe(DWORD processId);
+
+// Records, from now on, the text of every window the process creates or shows (a top-level
+// window's title, a control's text), so that a window that lives only a moment is seen. Wine
+// reports window creation to out-of-context event hooks; showing alone is not reported there.
+class WindowRecorder {
+public:
+    explicit WindowRecorder(DWORD processId);
+    ~WindowRecorder();
+    WindowRecorder(const WindowRecorder&) = delete;
+    WindowRecorder& operator=(const WindowRecorder&) = delete;
+    // Texts recorded so far (dispatches this thread's messages first).
+    std::vector<std::string> Seen();
+    bool Saw(const std::string& text);
+
+private:
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+}  // namespace robot
