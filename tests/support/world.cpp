@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "settings.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,10 @@ std::string UniqueScratch() {
 
 }  // namespace
 
+namespace {
+void RouteRegistryImports();
+}  // namespace
+
 void DeleteWorldKeys() {
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         for (const char* key : {"Software\\VORN", "Software\\Test", "Software\\x_10"}) DeleteRegTree(root, key);
@@ -58,6 +63,10 @@ void DeleteWorldKeys() {
 }
 
 void CleanWorld::SetUp() {
+    // Before any test code runs: the compiler may keep an import's address across calls, so the
+    // routing must be in place before the first registry call of a test, not when the test makes
+    // the machine root read-only.
+    RouteRegistryImports();
     DeleteWorldKeys();
     jx::ResetSettingsState();
     jx::ResetMessageLevel();
@@ -101,18 +110,140 @@ void CleanWorld::TearDown() {
     jx::ResetSettingsState();
 }
 
-ReadOnlyMachineRoot::ReadOnlyMachineRoot() {
-    // A real handle to the machine root opened for reading only; with HKLM redirected to it,
-    // value writes fail with access denied.
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, &readOnly_) != ERROR_SUCCESS) readOnly_ = nullptr;
-    EXPECT_NE(readOnly_, nullptr);
-    EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, readOnly_), ERROR_SUCCESS);
+namespace {
+
+// --- The read-only machine root -----------------------------------------------------------------
+
+using OpenKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
+using CreateKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*, PHKEY,
+                                     LPDWORD);
+using DeleteKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
+using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
+
+struct RealRegistry {
+    OpenKeyFn open = nullptr;
+    CreateKeyFn create = nullptr;
+    DeleteKeyFn deleteKey = nullptr;
+    SetValueFn setValue = nullptr;
+    DeleteValueFn deleteValue = nullptr;
+};
+RealRegistry g_real;
+int g_readOnlyDepth = 0;   // objects alive; > 0 means the machine root refuses writes
+
+// Whether a key handle lies under HKEY_LOCAL_MACHINE: the root itself, or an open key whose
+// kernel name starts with \REGISTRY\MACHINE.
+bool IsMachineKey(HKEY key) {
+    if (key == HKEY_LOCAL_MACHINE) return true;
+    for (HKEY other : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_USERS, HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG,
+                       HKEY_DYN_DATA})
+        if (key == other) return false;
+    using QueryKeyFn = LONG(NTAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    static const QueryKeyFn query =
+        reinterpret_cast<QueryKeyFn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryKey")));
+    if (!query) return false;
+    std::vector<BYTE> info(4096);
+    ULONG got = 0;
+    const int kKeyNameInformation = 3;
+    if (query(key, kKeyNameInformation, info.data(), (ULONG)info.size(), &got) != 0) return false;
+    const ULONG length = *reinterpret_cast<const ULONG*>(info.data());
+    const std::wstring name(reinterpret_cast<const wchar_t*>(info.data() + sizeof(ULONG)), length / sizeof(wchar_t));
+    const std::wstring prefix = L"\\REGISTRY\\MACHINE";
+    return name.size() >= prefix.size() &&
+           CompareStringOrdinal(name.c_str(), (int)prefix.size(), prefix.c_str(), (int)prefix.size(), TRUE) ==
+               CSTR_EQUAL;
 }
 
-ReadOnlyMachineRoot::~ReadOnlyMachineRoot() {
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-    if (readOnly_) RegCloseKey(readOnly_);
+bool Refused(HKEY key) { return g_readOnlyDepth > 0 && IsMachineKey(key); }
+
+bool WantsWrite(REGSAM access) {
+    return (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER |
+                      GENERIC_WRITE | GENERIC_ALL)) != 0;
 }
+
+LSTATUS WINAPI GuardedOpenKey(HKEY key, LPCSTR sub, DWORD options, REGSAM access, PHKEY result) {
+    if (WantsWrite(access) && Refused(key)) {
+        if (result) *result = nullptr;
+        return ERROR_ACCESS_DENIED;
+    }
+    return g_real.open(key, sub, options, access, result);
+}
+
+LSTATUS WINAPI GuardedCreateKey(HKEY key, LPCSTR sub, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+                                const SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition) {
+    if (Refused(key)) {
+        if (result) *result = nullptr;
+        return ERROR_ACCESS_DENIED;
+    }
+    return g_real.create(key, sub, reserved, cls, options, access, security, result, disposition);
+}
+
+LSTATUS WINAPI GuardedDeleteKey(HKEY key, LPCSTR sub) {
+    return Refused(key) ? ERROR_ACCESS_DENIED : g_real.deleteKey(key, sub);
+}
+
+LSTATUS WINAPI GuardedSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    return Refused(key) ? ERROR_ACCESS_DENIED : g_real.setValue(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI GuardedDeleteValue(HKEY key, LPCSTR name) {
+    return Refused(key) ? ERROR_ACCESS_DENIED : g_real.deleteValue(key, name);
+}
+
+// Points the program's imports of the named advapi32 functions at the guarded versions, once.
+void RouteRegistryImports() {
+    static bool routed = false;
+    if (routed) return;
+    routed = true;
+    struct Route {
+        const char* name;
+        void* guarded;
+        void** real;
+    };
+    const Route routes[] = {
+        {"RegOpenKeyExA", (void*)&GuardedOpenKey, (void**)&g_real.open},
+        {"RegCreateKeyExA", (void*)&GuardedCreateKey, (void**)&g_real.create},
+        {"RegDeleteKeyA", (void*)&GuardedDeleteKey, (void**)&g_real.deleteKey},
+        {"RegSetValueExA", (void*)&GuardedSetValue, (void**)&g_real.setValue},
+        {"RegDeleteValueA", (void*)&GuardedDeleteValue, (void**)&g_real.deleteValue},
+    };
+    HMODULE advapi = GetModuleHandleA("advapi32.dll");
+    for (const Route& r : routes) *r.real = (void*)GetProcAddress(advapi, r.name);
+
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    int patched = 0;
+    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), "advapi32.dll") != 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk
+                                                                                           : imp->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const char* name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name;
+            for (const Route& r : routes) {
+                if (std::strcmp(name, r.name) != 0) continue;
+                DWORD old = 0;
+                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+                slots->u1.Function = (ULONG_PTR)r.guarded;
+                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+                ++patched;
+            }
+        }
+    }
+    EXPECT_GT(patched, 0) << "no registry imports found to guard";
+}
+
+}  // namespace
+
+ReadOnlyMachineRoot::ReadOnlyMachineRoot() {
+    RouteRegistryImports();
+    ++g_readOnlyDepth;
+}
+
+ReadOnlyMachineRoot::~ReadOnlyMachineRoot() { --g_readOnlyDepth; }
 
 void WriteTextFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -54,16 +54,19 @@ private:
 // Deletes the family's keys and the Office InstallRoot keys under both roots.
 void DeleteWorldKeys();
 
-// Makes the machine root refuse value writes for the life of the object (the real API: HKLM is
-// redirected to a handle opened for reading only).
+// Makes the machine root refuse writes for the life of the object, as Windows does for a user
+// without administrator rights: opening or creating a key under HKEY_LOCAL_MACHINE with any write
+// access, setting or deleting a value there and deleting a key there fail with
+// ERROR_ACCESS_DENIED; reads work as before. Wine neither enforces this nor makes a redirected
+// read-only HKLM refuse writes in its sub-keys, so the test program's own imports of the registry
+// functions are routed through checks while the object lives. Only this process is affected; set
+// up machine-root values before making the object.
 class ReadOnlyMachineRoot {
 public:
     ReadOnlyMachineRoot();
     ~ReadOnlyMachineRoot();
     ReadOnlyMachineRoot(const ReadOnlyMachineRoot&) = delete;
     ReadOnlyMachineRoot& operator=(const ReadOnlyMachineRoot&) = delete;
-private:
-    HKEY readOnly_ = nullptr;
 };
 
 // Small file and registry helpers for fixtures.
