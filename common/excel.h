@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <oaidl.h>
+#include <optional>
 #include <string>
 
 #include "win/handles.h"
@@ -19,6 +20,11 @@ enum AutoKind { kMethod = 1, kPropertyGet = 2, kMethodOrGet = 3, kPropertyPut = 
 // given). A null object returns 1 at once. An unknown member shows "Failed Autowrap" and ends the
 // program with exit code 0.
 HRESULT AutoWrap(int kind, VARIANT* result, IDispatch* object, const wchar_t* member, int count, ...);
+
+namespace detail {
+// Ends the program after a member lookup failed ("Failed Autowrap").
+[[noreturn]] void EndOnFailedLookup();
+}
 
 // A hidden Excel for one operation: started by Start(), ended by Quit() (or when it goes).
 class HiddenExcel {
@@ -39,7 +45,15 @@ public:
     void Quit();
 
 private:
-    win::OleInit* ole_ = nullptr;
+    // The bar (or the bar's control) of that name as an automation value; empty when Excel has
+    // none, so that the operation on it is skipped.
+    win::Variant LookUp(IDispatch* object, const wchar_t* collection, const std::string& name);
+    // Drops the application without "quit" and undoes this object's OLE initialisation: the way
+    // out when the program is about to end on a failed call.
+    void Abandon();
+    friend void detail::EndOnFailedLookup();
+
+    std::optional<win::OleInit> ole_;
     win::Variant app_;
     bool started_ = false;
 };

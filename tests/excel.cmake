@@ -1,0 +1,18 @@
+# Excel automation against the Excel double, and the companion library JXStats1.
+jx_add_test(test_excel ${CMAKE_CURRENT_LIST_DIR}/excel_test.cpp)
+target_link_libraries(test_excel PRIVATE exceldouble_control)
+
+# The program the fatal-path tests start and watch.
+add_executable(excel_fatal_child ${CMAKE_CURRENT_LIST_DIR}/excel_fatal_child.cpp)
+target_link_libraries(excel_fatal_child PRIVATE jxcommon)
+add_dependencies(test_excel excel_fatal_child)
+
+# The companion, loaded by ordinal and also bound by ordinal 3 through its import library.
+jx_add_test(test_companion ${CMAKE_CURRENT_LIST_DIR}/companion_test.cpp)
+target_link_libraries(test_companion PRIVATE exceldouble_control jxstats1_import)
+add_dependencies(test_companion JXStats1)
+
+# Both builds' export tables (read on Linux, no Wine), and the ordinal import of test_companion.
+add_test(NAME companion_exports
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/companion_exports.sh
+                 $<TARGET_FILE:JXStats1> ${JX_BIN_DIR}/x86/JXStats1.dll $<TARGET_FILE:test_companion>)
