@@ -1,0 +1,155 @@
+#include "addins.h"
+
+#include "catalog.h"
+#include "files.h"
+#include "folders.h"
+#include "settings.h"
+
+#include <windows.h>
+
+#include <array>
+
+namespace jx {
+
+namespace {
+
+const char* const kInstallFolder = "Installfolder";
+
+// One row of the copy from the user's XLSTART folder into Excel's program start-up folder: the
+// file, the product whose install folder must be set, and whether the row needs the common add-in.
+struct UserAddinRow {
+    const char* file;
+    const char* gatingKey;
+    bool needsCommonAddin;
+};
+
+// Turbolizer uses the pivot add-in too, so "JXPivot.xla" travels with either product; only the
+// Doved rows and the other common-add-in products bring "JXCommon.xla" along.
+constexpr std::array<UserAddinRow, 7> kUserAddinRows{{
+    {"VORNConvert.xla", "Lattiform", false},
+    {"JXPivot.xla", "Lattiform", false},
+    {"JXPivot.xla", "JXPivot", true},
+    {"JXPivot1.xla", "JXPivot", true},
+    {"JXCalc.xla", "JXCalc", true},
+    {"JXChart.xla", "JXChart", true},
+    {"JXFormat.xla", "JXFormat", true},
+}};
+
+bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
+
+bool IsActive(const char* productKey) { return !GetProductValue(productKey, kInstallFolder).empty(); }
+
+// The user's XLSTART folder, or the empty text when APPDATA is unset or empty: the pattern would
+// otherwise name a folder at the root of the current drive, which is not the user's.
+std::string XLStartFolder() {
+    if (GetEnv("APPDATA").empty()) return {};
+    return UserXLStartFolder();
+}
+
+// A file in a folder, or the empty text (which every file operation refuses) when the folder is
+// unknown or the whole path would not fit a Windows path.
+std::string FileIn(const std::string& folder, const std::string& file) {
+    if (folder.empty() || file.empty()) return {};
+    std::string path = JoinPath(folder, file);
+    return PathFits(path) ? path : std::string();
+}
+
+// Last-write time in whole seconds, as a directory listing shows it; false when it cannot be read.
+bool WriteSeconds(const std::string& path, unsigned long long& seconds) {
+    if (!PathFits(path)) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    const unsigned long long ticks =
+        (unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32 | data.ftLastWriteTime.dwLowDateTime;
+    seconds = ticks / 10000000ULL;
+    return true;
+}
+
+// Copies source over target unless the target is marked read-only. Windows refuses to replace a
+// read-only file by itself; Wine leaves that to Unix permissions, which do not stop the
+// superuser, so the mark is honoured here on every platform.
+int CopyOverWritable(const std::string& source, const std::string& target) {
+    const DWORD attributes = PathFits(target) ? GetFileAttributesA(target.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return 0;
+    return CopyFileOver(source, target);
+}
+
+}  // namespace
+
+int IsCopyNeeded(const std::string& source, const std::string& target) {
+    if (!FileExists(target)) return 1;
+    unsigned long long sourceTime = 0, targetTime = 0;
+    // An unreadable source cannot be copied anyway; keep the target as it is.
+    if (!WriteSeconds(source, sourceTime) || !WriteSeconds(target, targetTime)) return 0;
+    return targetTime < sourceTime ? 1 : 0;
+}
+
+int ActivateAddin(const std::string& name) {
+    if (GetTestValue("TamskNoXLA") == "1") return 0;
+
+    std::string source, fileName;
+    if (!HasDot(name)) {
+        fileName = name + ".xla";
+        const std::string excelFolder = GetProductValue("", "Excelfolder");
+        if (!excelFolder.empty()) source = FileIn(excelFolder + "\\XLSTART", fileName);
+    } else {
+        fileName = name;
+        if (PathFits(name)) source = name;   // relative to the current folder
+    }
+
+    const std::string folder = XLStartFolder();
+    if (!folder.empty()) CreateFolder(folder);
+    const std::string target = FileIn(folder, fileName);
+    if (source.empty() || target.empty()) return 0;
+
+    if (IsCopyNeeded(source, target) != 1) return 0;
+    return CopyOverWritable(source, target);
+}
+
+void DeactivateAddin(const std::string& name) {
+    const Product& turbolizer = kProducts[kTurbolizer];
+    std::string fileName = name == turbolizer.key ? turbolizer.addin : name;
+    if (!HasDot(fileName)) fileName += ".xla";
+
+    const std::string folder = XLStartFolder();
+    if (const std::string target = FileIn(folder, fileName); !target.empty()) DeleteFileAt(target);
+
+    for (const char* holder : kCommonAddinHolders) {
+        const std::string path = FileIn(folder, holder);
+        if (!path.empty() && FileExists(path)) return;
+    }
+    if (const std::string common = FileIn(folder, kCommonAddin); !common.empty()) DeleteFileAt(common);
+}
+
+int CopyUserAddinsToExcel() {
+    const std::string userFolder = XLStartFolder();
+    // A folder text that no program could use is not recorded; the empty text says "unknown".
+    SetProductValue("", "StartUpExcel", PathFits(userFolder) ? userFolder : std::string());
+
+    const std::string excelFolder = GetProductValue("", "ExcelFolder");
+    if (excelFolder.empty()) return 0;
+    const std::string excelStartUp = excelFolder + "\\XLStart";
+
+    bool commonAddinWanted = false;
+    for (const UserAddinRow& row : kUserAddinRows) {
+        const std::string source = FileIn(userFolder, row.file);
+        if (source.empty() || !FileExists(source) || !IsActive(row.gatingKey)) continue;
+        if (const std::string target = FileIn(excelStartUp, row.file); !target.empty()) CopyOverWritable(source, target);
+        if (row.needsCommonAddin) commonAddinWanted = true;
+    }
+
+    const std::string commonTarget = FileIn(excelStartUp, kCommonAddin);
+    if (commonAddinWanted && !commonTarget.empty() && !FileExists(commonTarget)) {
+        const std::string commonSource = FileIn(userFolder, kCommonAddin);
+        if (!commonSource.empty()) CopyFileIfMissing(commonSource, commonTarget);
+    }
+    return 1;
+}
+
+int IsCommonAddinNeeded() {
+    for (const char* key : kCommonAddinKeys)
+        if (IsActive(key)) return 1;
+    return 0;
+}
+
+}  // namespace jx

@@ -1,0 +1,178 @@
+#include "removal.h"
+
+#include "addins.h"
+#include "catalog.h"
+#include "files.h"
+#include "folders.h"
+#include "settings.h"
+#include "text.h"
+#include "win/handles.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <array>
+
+namespace jx {
+
+namespace {
+
+const char* const kInstallFolder = "Installfolder";
+const char* const kUninstallProgramsFolder = "JX-Excel Uninstall Programs";
+
+// Folders where removal copies and older uninstallers were left by this and earlier releases.
+constexpr std::array<const char*, 4> kLeftoverFolders{
+    "C:\\Documents and Settings\\All Users",
+    "C:\\Documents and Settings\\All Users\\Application Data",
+    "C:\\Documents and Settings\\All Users\\VORN",
+    "C:\\Documents and Settings\\All Users\\Application Data\\VORN",
+};
+
+// Office versions whose Excel program folder the clean-up looks at, newest first.
+constexpr int kNewestOffice = 15, kOldestOffice = 9;
+
+// A file in a folder, or the empty text (refused by every file operation) when the folder is
+// unknown or the path would not fit: an empty folder would name the root of the current drive.
+std::string FileIn(const std::string& folder, const std::string& file) {
+    if (folder.empty() || file.empty()) return {};
+    std::string path = JoinPath(folder, file);
+    return PathFits(path) ? path : std::string();
+}
+
+void DeleteIn(const std::string& folder, const std::string& file) {
+    if (const std::string path = FileIn(folder, file); !path.empty()) DeleteFileAt(path);
+}
+
+// Excel's program folder of the newest Office version found on the machine; empty when none is.
+std::string MachineExcelFolder() {
+    RegistryAccess machine(HKEY_LOCAL_MACHINE);
+    for (int version = kNewestOffice; version >= kOldestOffice; --version) {
+        std::string path;
+        const std::string key = "Software\\Microsoft\\Office\\" + IntToString(version) + ".0\\Excel\\InstallRoot";
+        if (machine.ReadString(key, "Path", path)) return path;
+    }
+    return {};
+}
+
+// Whether any product of the family, active or paused, still has an install folder.
+bool AnyProductInstalled() {
+    for (const Product& product : kProducts)
+        if (!GetProductValueOrAlternate(product.key, kInstallFolder).empty()) return true;
+    return !GetProductValueOrAlternate(kSplitKey, kInstallFolder).empty();
+}
+
+// The folder that holds the users' profiles, derived from the current user's start-menu Programs
+// folder: everything before the last "\Start Menu", then before the last "\". Empty when the
+// Programs folder does not have that shape.
+std::string ProfilesFolder(std::string programs) {
+    const int startMenu = FindLast(programs, "\\Start Menu");
+    if (startMenu == 0) return {};
+    programs.resize(startMenu - 1);
+    const size_t slash = programs.rfind('\\');
+    if (slash == std::string::npos) return {};
+    programs.resize(slash);
+    return programs;
+}
+
+// The all-users start-menu Programs folder; empty when it cannot be told.
+std::string AllUsersProgramsFolder(const std::string& userPrograms) {
+    if (const std::string allUsers = GetEnv("ALLUSERSPROFILE"); !allUsers.empty())
+        return allUsers + "\\Start Menu\\Programs";
+    const std::string profiles = ProfilesFolder(userPrograms);
+    return profiles.empty() ? std::string() : profiles + "\\All Users\\Start Menu\\Programs";
+}
+
+// The steps that only make sense once no product of the family is left.
+void RemoveSharedPieces(const std::string& excelFolder) {
+    if (!GetEnv("USERPROFILE").empty()) DeleteFileAt(DesktopPauseShortcutPath());
+
+    const std::string excelStartUp = excelFolder.empty() ? std::string() : excelFolder + "\\XLStart";
+    for (const char* addin : {kPauseAddin, kCustomAddin}) {
+        DeleteIn(excelStartUp, addin);
+        DeactivateAddin(addin);
+    }
+
+    // The package manager goes with the last product, from the one place the installer puts it
+    // for every user (its base folder, the shared data folder). A copy that the installer had to
+    // put into a user's profile instead, or one in an older release's folder, is left alone.
+    if (!GetAllUsersProfile().empty()) DeleteIn(GetSharedDataFolder(), kPackageManagerExe);
+}
+
+}  // namespace
+
+int CreateShortcut(const std::string& target, const std::string& shortcut, const std::string& description,
+                   const char* workingFolder) {
+    // A path the link cannot hold whole would point somewhere else: make no link at all.
+    if (target.size() >= MAX_PATH || !PathFits(shortcut) ||
+        (workingFolder && std::string(workingFolder).size() >= MAX_PATH))
+        return 0;
+
+    win::ComInit com;
+    win::ComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.outVoid())))
+        return 0;
+    link->SetPath(target.c_str());
+    link->SetDescription(description.c_str());
+    win::ComPtr<IPersistFile> file;
+    link->QueryInterface(IID_IPersistFile, file.outVoid());
+    link->SetWorkingDirectory(workingFolder ? workingFolder : "");
+    if (!file) return 0;
+
+    // Saved as attempted; a failed save is not reported (the caller finds no file later).
+    file->Save(win::Widen(shortcut).c_str(), TRUE);
+    return 1;
+}
+
+void CreateUninstallShortcut(const std::string& productKey, const std::string& displayName,
+                             const std::string& programFile) {
+    // The product's key stays the current key afterwards.
+    Settings().currentKey = ProductKeyPath(productKey);
+    const std::string installFolder = GetCurrentKeyValue(kInstallFolder);
+
+    const std::string programs = AllUsersProgramsFolder(GetProgramsFolder());
+    const std::string uninstallFolder = FileIn(programs, kUninstallProgramsFolder);
+    if (!PathFits(programs) || uninstallFolder.empty()) return;
+    CreateFolder(programs);
+    CreateFolder(uninstallFolder);
+
+    const std::string target = installFolder + "\\" + programFile;
+    const std::string shortcut = uninstallFolder + "\\Uninstall " + displayName + ".lnk";
+    SetCurrentKeyValue("AllUserFolder", uninstallFolder);
+    const std::string description = "Removing  " + displayName + " from this computer";
+    CreateShortcut(target, shortcut, description, nullptr);
+}
+
+void CleanUpLeftovers() {
+    if (!AnyProductInstalled()) RemoveSharedPieces(MachineExcelFolder());
+
+    for (const char* folder : kLeftoverFolders)
+        for (const char* name : kLeftoverCopies) DeleteIn(folder, name);
+    const std::string profile = GetEnv("USERPROFILE");
+    for (const char* name : kLeftoverProfileFiles) DeleteIn(profile, name);
+}
+
+int IsProductMarkedInstalled(const std::string& productKey, const std::string& excludedKey) {
+    if (productKey == excludedKey) return 0;
+    // "Installed" first, then its alternate "Installed1".
+    return GetProductValueOrAlternate(productKey, "Installed").empty() ? 0 : 1;
+}
+
+int NoOtherProductInstalled(const std::string& productKey) {
+    for (const Product& product : kProducts)
+        if (IsProductMarkedInstalled(product.key, productKey)) return 0;
+    return 1;
+}
+
+int DeleteSystemFile(const std::string& fileName) {
+    // Only a plain file name: anything with a folder part would reach outside the system folder.
+    if (fileName.empty() || fileName.find_first_of("\\/:") != std::string::npos) return -1;
+    const UINT size = GetSystemDirectoryA(nullptr, 0);
+    if (size == 0) return -1;
+    std::string folder(size, '\0');
+    folder.resize(GetSystemDirectoryA(folder.data(), size));
+    const std::string path = FileIn(folder, fileName);
+    return !path.empty() && DeleteFileAt(path) ? 0 : -1;
+}
+
+}  // namespace jx

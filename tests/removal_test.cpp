@@ -1,0 +1,477 @@
+// Shortcuts, leftover clean-up, "installed" marks and system-folder deletes, on real files, real
+// shell links and the real registry of the test prefix.
+#include "world.h"
+
+#include "removal.h"
+#include "settings.h"
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+using namespace jxtest;
+
+namespace {
+
+const char* const kMakerKey = "Software\\VORN";
+std::string ProductKey(const std::string& product) { return std::string(kMakerKey) + "\\" + product; }
+
+// What a shortcut file holds, read back through the shell's link object.
+struct Link {
+    bool loaded = false;
+    std::string target, description, workingFolder;
+};
+
+Link ReadLink(const std::string& path) {
+    Link link;
+    HRESULT init = CoInitialize(nullptr);
+    IShellLinkA* shell = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&shell))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, (void**)&file))) {
+            std::wstring wide(path.begin(), path.end());
+            if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+                link.loaded = true;
+                char buf[INFOTIPSIZE] = {};
+                if (shell->GetPath(buf, MAX_PATH, nullptr, SLGP_RAWPATH) == S_OK) link.target = buf;
+                buf[0] = 0;
+                if (SUCCEEDED(shell->GetDescription(buf, INFOTIPSIZE))) link.description = buf;
+                buf[0] = 0;
+                if (SUCCEEDED(shell->GetWorkingDirectory(buf, MAX_PATH))) link.workingFolder = buf;
+            }
+            file->Release();
+        }
+        shell->Release();
+    }
+    if (SUCCEEDED(init)) CoUninitialize();
+    return link;
+}
+
+// Every name under a folder, recursively, as relative paths.
+std::set<std::string> Listing(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        names.insert(std::filesystem::relative(it->path(), folder).string());
+    return names;
+}
+
+// Files the test places outside its scratch folder (the fixed folders of the C: drive, the system
+// folder), removed again at the end with any folder the test had to create for them.
+class PlacedFiles {
+public:
+    PlacedFiles() = default;
+    PlacedFiles(const PlacedFiles&) = delete;
+    PlacedFiles& operator=(const PlacedFiles&) = delete;
+    ~PlacedFiles() {
+        for (const auto& file : files_) DeleteFileA(file.c_str());
+        for (auto it = createdFolders_.rbegin(); it != createdFolders_.rend(); ++it) RemoveDirectoryA(it->c_str());
+    }
+    void Folder(const std::string& folder) {
+        // Record each missing level, outermost first, so the clean-up removes innermost first.
+        std::vector<std::string> missing;
+        for (std::filesystem::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path())
+            if (!Exists(p.string())) missing.insert(missing.begin(), p.string());
+        MakeFolders(folder);
+        createdFolders_.insert(createdFolders_.end(), missing.begin(), missing.end());
+    }
+    std::string File(const std::string& folder, const std::string& name) {
+        Folder(folder);
+        const std::string path = folder + "\\" + name;
+        EXPECT_FALSE(Exists(path)) << "the test would overwrite a file it did not place: " << path;
+        WriteTextFile(path, "placed by the test");
+        files_.push_back(path);
+        return path;
+    }
+private:
+    std::vector<std::string> files_;
+    std::vector<std::string> createdFolders_;
+};
+
+const char* const kFixedFolders[] = {
+    "C:\\Documents and Settings\\All Users",
+    "C:\\Documents and Settings\\All Users\\Application Data",
+    "C:\\Documents and Settings\\All Users\\VORN",
+    "C:\\Documents and Settings\\All Users\\Application Data\\VORN",
+};
+
+const char* const kLeftovers[] = {
+    "_JXCalcDeleteMe.exe",     "_JXZeviDeleteMe.exe",     "_JXChartDeleteMe.exe",      "_JXPivotDeleteMe.exe",
+    "_JXTotalDeleteMe.exe",    "_TurbolizerDeleteMe.exe", "_JXTurbolizerDeleteMe.exe", "JXSplitDel.exe",
+    "JXZeviDel.exe",           "JXViruvDel.exe",
+};
+const char* const kProfileLeftovers[] = {"QCDDelete.exe", "JXDelete.exe", "TurbXLA1.exe", "TurbXLA.exe"};
+
+// Names that look like the family's but are not in the table: they stay.
+const char* const kStrangers[] = {"QFDelete.exe", "JXPackages.exe", "keep.txt", "JXViruvDelete.exe",
+                                  "_JXDodeDeleteMe.exe"};
+
+std::string SystemFolder() {
+    char buf[MAX_PATH];
+    UINT n = GetSystemDirectoryA(buf, MAX_PATH);
+    return std::string(buf, n);
+}
+
+}  // namespace
+
+class Removal : public CleanWorld {
+protected:
+    void SetUp() override {
+        CleanWorld::SetUp();
+        xlstart = appData + "\\Microsoft\\Excel\\XLSTART";
+        MakeFolders(xlstart);
+        MakeFolders(userProfile + "\\Desktop");
+        desktopShortcut = userProfile + "\\Desktop\\ZI-Vuvoridi Pause.lnk";
+        excelFolder = Path("Office");
+        MakeFolders(excelFolder + "\\XLStart");
+        sharedData = allUsers + "\\Application Data";
+        MakeFolders(sharedData);
+    }
+    void Set(const std::string& product, const std::string& name, const std::string& value) {
+        RegSet(HKEY_LOCAL_MACHINE, ProductKey(product), name, value);
+    }
+    // The pieces that go only with the last product.
+    void PlaceSharedPieces() {
+        WriteTextFile(desktopShortcut, "link");
+        for (const char* addin : {"jxpause.xla", "vorncustom.xla"}) {
+            WriteTextFile(excelFolder + "\\XLStart\\" + addin, "addin");
+            WriteTextFile(xlstart + "\\" + addin, "addin");
+        }
+        WriteTextFile(sharedData + "\\JXPackages.exe", "package manager");
+        WriteTextFile(userProfile + "\\JXPackages.exe", "package manager in the profile");
+    }
+    std::string xlstart, desktopShortcut, excelFolder, sharedData;
+};
+
+// --- CreateShortcut ---------------------------------------------------------------------------
+
+TEST_F(Removal, ShortcutHoldsTargetDescriptionAndWorkingFolder) {
+    const std::string target = Path("JXPackages.exe");
+    WriteTextFile(target, "program");
+    const std::string shortcut = Path("Pause.lnk");
+    EXPECT_EQ(jx::CreateShortcut(target, shortcut, "Pausing and Uninstalling Products", scratch.c_str()), 1);
+    const Link link = ReadLink(shortcut);
+    ASSERT_TRUE(link.loaded);
+    EXPECT_STRCASEEQ(link.target.c_str(), target.c_str());
+    EXPECT_EQ(link.description, "Pausing and Uninstalling Products");
+    EXPECT_STRCASEEQ(link.workingFolder.c_str(), scratch.c_str());
+}
+
+TEST_F(Removal, ShortcutWithoutWorkingFolderLeavesItEmpty) {
+    const std::string target = Path("JXPackages.exe");
+    WriteTextFile(target, "program");
+    EXPECT_EQ(jx::CreateShortcut(target, Path("Pause.lnk"), "d", nullptr), 1);
+    const Link link = ReadLink(Path("Pause.lnk"));
+    ASSERT_TRUE(link.loaded);
+    EXPECT_EQ(link.workingFolder, "");
+}
+
+TEST_F(Removal, ShortcutIntoAMissingFolderIsAttemptedAndNotReported) {
+    EXPECT_EQ(jx::CreateShortcut(Path("JXPackages.exe"), Path("missing\\Pause.lnk"), "d", nullptr), 1);
+    EXPECT_FALSE(Exists(Path("missing\\Pause.lnk")));
+}
+
+TEST_F(Removal, ShortcutRefusesPathsTooLongForWindows) {
+    const std::string longName = std::string(300, 'l');
+    const auto before = Listing(scratch);
+    EXPECT_EQ(jx::CreateShortcut(Path("JXPackages.exe"), Path(longName + ".lnk"), "d", nullptr), 0);
+    EXPECT_EQ(jx::CreateShortcut(Path(longName + ".exe"), Path("Pause.lnk"), "d", nullptr), 0);
+    EXPECT_EQ(jx::CreateShortcut(Path("JXPackages.exe"), Path("Pause.lnk"), "d", Path(longName).c_str()), 0);
+    EXPECT_EQ(Listing(scratch), before);
+}
+
+// --- CreateUninstallShortcut ------------------------------------------------------------------
+
+TEST_F(Removal, UninstallShortcutGoesToTheAllUsersStartMenu) {
+    MakeFolders(allUsers + "\\Start Menu");
+    const std::string install = Path("VORN\\JxViruv");
+    Set("JXViruv", "Installfolder", install);
+    jx::CreateUninstallShortcut("JXViruv", "JX-Veded", "JXViruvDelete.exe");
+
+    const std::string folder = allUsers + "\\Start Menu\\Programs\\JX-Excel Uninstall Programs";
+    const Link link = ReadLink(folder + "\\Uninstall JX-Veded.lnk");
+    ASSERT_TRUE(link.loaded);
+    EXPECT_STRCASEEQ(link.target.c_str(), (install + "\\JXViruvDelete.exe").c_str());
+    EXPECT_EQ(link.description, "Removing  JX-Veded from this computer");
+    EXPECT_EQ(link.workingFolder, "");
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, ProductKey("JXViruv"), "AllUserFolder"), folder);
+    EXPECT_EQ(jx::Settings().currentKey, "Software\\VORN\\JXViruv") << "the product's key stays current";
+}
+
+TEST_F(Removal, UninstallShortcutCreatesOnlyTheLastTwoLevels) {
+    // No "Start Menu" in the all-users profile: the Programs folder cannot be made, so neither
+    // can the folder in it, and the shortcut is not saved.
+    Set("JXViruv", "Installfolder", Path("VORN\\JxViruv"));
+    jx::CreateUninstallShortcut("JXViruv", "JX-Veded", "JXViruvDelete.exe");
+    EXPECT_FALSE(Exists(allUsers + "\\Start Menu"));
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, ProductKey("JXViruv"), "AllUserFolder"),
+              allUsers + "\\Start Menu\\Programs\\JX-Excel Uninstall Programs");
+}
+
+TEST_F(Removal, UninstallShortcutWithoutInstallFolderTargetsTheBareProgramName) {
+    MakeFolders(allUsers + "\\Start Menu");
+    jx::CreateUninstallShortcut("JXZevi", "JX-Dida", "JXZeviDelete.exe");
+    const std::string folder = allUsers + "\\Start Menu\\Programs\\JX-Excel Uninstall Programs";
+    const Link link = ReadLink(folder + "\\Uninstall JX-Dida.lnk");
+    ASSERT_TRUE(link.loaded);
+    // "\JXZeviDelete.exe": the shell may complete it with the current drive.
+    EXPECT_TRUE(link.target == "\\JXZeviDelete.exe" || _stricmp(link.target.c_str(), "C:\\JXZeviDelete.exe") == 0)
+        << link.target;
+    EXPECT_EQ(link.description, "Removing  JX-Dida from this computer");
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, ProductKey("JXZevi"), "AllUserFolder"), folder);
+}
+
+TEST_F(Removal, UninstallShortcutWithoutAllUsersProfileUsesTheProfilesFolder) {
+    // The current user's start menu is "<profiles>\<user>\...\Start Menu\Programs"; the all-users
+    // one is "<profiles>\All Users\Start Menu\Programs".
+    char buf[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, buf), S_OK);
+    std::string profiles = buf;
+    const size_t startMenu = profiles.rfind("\\Start Menu");
+    ASSERT_NE(startMenu, std::string::npos) << profiles;
+    profiles.resize(startMenu);
+    profiles.resize(profiles.rfind('\\'));
+    const std::string programs = profiles + "\\All Users\\Start Menu\\Programs";
+
+    PlacedFiles placed;
+    placed.Folder(profiles + "\\All Users\\Start Menu");
+    SetEnvironmentVariableA("ALLUSERSPROFILE", nullptr);
+    Set("JXViruv", "Installfolder", Path("VORN\\JxViruv"));
+    jx::CreateUninstallShortcut("JXViruv", "JX-Veded", "JXViruvDelete.exe");
+
+    const std::string folder = programs + "\\JX-Excel Uninstall Programs";
+    const std::string shortcut = folder + "\\Uninstall JX-Veded.lnk";
+    EXPECT_TRUE(ReadLink(shortcut).loaded);
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, ProductKey("JXViruv"), "AllUserFolder"), folder);
+    DeleteFileA(shortcut.c_str());
+    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryA(programs.c_str());
+}
+
+TEST_F(Removal, UninstallShortcutRefusesAnAllUsersProfileTooLongForWindows) {
+    const std::string longProfile = scratch + "\\" + std::string(300 - scratch.size() - 1, 'u');
+    // Where a cut path would land.
+    const std::string cut = longProfile.substr(0, MAX_PATH - 1);
+    WriteTextFile(cut, "someone's file");
+    SetEnvironmentVariableA("ALLUSERSPROFILE", longProfile.c_str());
+    Set("JXViruv", "Installfolder", Path("VORN\\JxViruv"));
+    const auto before = Listing(scratch);
+    jx::CreateUninstallShortcut("JXViruv", "JX-Veded", "JXViruvDelete.exe");
+    EXPECT_EQ(Listing(scratch), before);
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, ProductKey("JXViruv"), "AllUserFolder"), "<missing>");
+}
+
+// --- CleanUpLeftovers -------------------------------------------------------------------------
+
+TEST_F(Removal, LeftoversGoFromEveryFolderOfTheTableAndStrangersStay) {
+    Set("JXCalc", "Installfolder", Path("VORN\\jxcalc"));   // a product is left: only leftovers go
+    PlacedFiles placed;
+    std::vector<std::string> gone, stay;
+    for (const char* folder : kFixedFolders) {
+        for (const char* name : kLeftovers) gone.push_back(placed.File(folder, name));
+        for (const char* name : kStrangers) stay.push_back(placed.File(folder, name));
+    }
+    for (const char* name : kProfileLeftovers) {
+        gone.push_back(userProfile + "\\" + name);
+        WriteTextFile(gone.back(), "leftover");
+    }
+    // Removal copies elsewhere, and the other leftover names in the profile folder, stay.
+    for (const char* name : kLeftovers) {
+        stay.push_back(userProfile + "\\" + name);
+        WriteTextFile(stay.back(), "not in the table here");
+    }
+    for (const char* name : kProfileLeftovers) stay.push_back(placed.File(kFixedFolders[1], name));
+
+    jx::CleanUpLeftovers();
+    for (const auto& file : gone) EXPECT_FALSE(Exists(file)) << file;
+    for (const auto& file : stay) EXPECT_TRUE(Exists(file)) << file;
+}
+
+TEST_F(Removal, LastProductTakesTheSharedPiecesAlong) {
+    RegisterOffice(12, excelFolder);
+    PlaceSharedPieces();
+    WriteTextFile(xlstart + "\\jxcommon.xla", "common");
+    WriteTextFile(userProfile + "\\Desktop\\other.lnk", "another link");
+    jx::CleanUpLeftovers();
+    EXPECT_FALSE(Exists(desktopShortcut));
+    for (const char* addin : {"jxpause.xla", "vorncustom.xla"}) {
+        EXPECT_FALSE(Exists(excelFolder + "\\XLStart\\" + addin)) << addin;
+        EXPECT_FALSE(Exists(xlstart + "\\" + addin)) << addin;
+    }
+    EXPECT_FALSE(Exists(xlstart + "\\jxcommon.xla")) << "no product add-in left keeps it";
+    EXPECT_FALSE(Exists(sharedData + "\\JXPackages.exe"));
+    EXPECT_TRUE(Exists(userProfile + "\\JXPackages.exe"));
+    EXPECT_TRUE(Exists(userProfile + "\\Desktop\\other.lnk"));
+}
+
+TEST_F(Removal, PackageManagerGoesFromTheVistaSharedDataFolderToo) {
+    const std::string programData = Path("ProgramData");
+    MakeFolders(programData);
+    SetEnvironmentVariableA("ALLUSERSPROFILE", programData.c_str());
+    WriteTextFile(programData + "\\JXPackages.exe", "package manager");
+    WriteTextFile(programData + "\\Application Data.txt", "unrelated");
+    jx::CleanUpLeftovers();
+    EXPECT_FALSE(Exists(programData + "\\JXPackages.exe"));
+    EXPECT_FALSE(Exists(programData + "\\Application Data")) << "nothing is created there";
+}
+
+class ProductLeft : public Removal, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProductLeft, KeepsTheSharedPiecesWhileAnyProductIsInstalledOrPaused) {
+    RegisterOffice(12, excelFolder);
+    PlaceSharedPieces();
+    Set(GetParam(), "Installfolder1", Path("somewhere"));   // paused
+    PlacedFiles placed;
+    const std::string leftover = placed.File(kFixedFolders[1], "JXViruvDel.exe");
+    jx::CleanUpLeftovers();
+    EXPECT_TRUE(Exists(desktopShortcut));
+    for (const char* addin : {"jxpause.xla", "vorncustom.xla"}) {
+        EXPECT_TRUE(Exists(excelFolder + "\\XLStart\\" + addin)) << addin;
+        EXPECT_TRUE(Exists(xlstart + "\\" + addin)) << addin;
+    }
+    EXPECT_TRUE(Exists(sharedData + "\\JXPackages.exe"));
+    EXPECT_FALSE(Exists(leftover)) << "leftovers go in every case";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProductLeft, ::testing::Values("JXCalc", "JXChart", "JXFormat", "JXPivot", "JXZevi",
+                                                               "JXSplit", "JXViruv", "Lattiform"));
+
+TEST_F(Removal, ProductsOutsideTheLastProductTestDoNotKeepTheSharedPieces) {
+    RegisterOffice(12, excelFolder);
+    PlaceSharedPieces();
+    Set("JXChart2", "Installfolder", Path("chart2"));
+    Set("JXViruv", "Installed", "01/02/2024");
+    jx::CleanUpLeftovers();
+    EXPECT_FALSE(Exists(desktopShortcut));
+}
+
+struct OfficeCase {
+    std::vector<int> versions;   // registered, each with its own folder
+    int used;                    // the version whose XLStart loses its pause add-in; 0: none
+};
+
+class OfficeVersion : public Removal, public ::testing::WithParamInterface<OfficeCase> {};
+
+TEST_P(OfficeVersion, PauseAddinsGoFromTheNewestExcelBetween15And9) {
+    for (int v : GetParam().versions) {
+        const std::string folder = Path("Office" + std::to_string(v));
+        MakeFolders(folder + "\\XLStart");
+        WriteTextFile(folder + "\\XLStart\\jxpause.xla", "pause");
+        RegisterOffice(v, folder);
+    }
+    WriteTextFile(xlstart + "\\jxpause.xla", "pause");
+    jx::CleanUpLeftovers();
+    for (int v : GetParam().versions)
+        EXPECT_EQ(Exists(Path("Office" + std::to_string(v)) + "\\XLStart\\jxpause.xla"), v != GetParam().used) << v;
+    EXPECT_FALSE(Exists(xlstart + "\\jxpause.xla")) << "the user's copy goes in every case";
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OfficeVersion, ::testing::Values(
+    OfficeCase{{12, 11}, 12}, OfficeCase{{9}, 9}, OfficeCase{{15, 9}, 15}, OfficeCase{{16, 12}, 12},
+    OfficeCase{{16, 8}, 0}, OfficeCase{{}, 0}));
+
+TEST_F(Removal, EmptySettingsAndEnvironmentNeverDeleteAtTheDriveRoot) {
+    // With no Excel folder, no USERPROFILE and no APPDATA the patterns would name the root of the
+    // current drive.
+    PlacedFiles placed;
+    std::vector<std::string> probes = {
+        placed.File("C:\\XLStart", "jxpause.xla"),
+        placed.File("C:\\XLStart", "vorncustom.xla"),
+        placed.File("C:\\Desktop", "ZI-Vuvoridi Pause.lnk"),
+        placed.File("C:\\Microsoft\\Excel\\XLSTART", "jxpause.xla"),
+        placed.File("C:\\Microsoft\\Excel\\XLSTART", "jxcommon.xla"),
+    };
+    for (const char* name : kProfileLeftovers) probes.push_back(placed.File("C:\\", name));
+    for (const char* unset : {"USERPROFILE", "APPDATA", "ALLUSERSPROFILE"}) SetEnvironmentVariableA(unset, nullptr);
+    jx::CleanUpLeftovers();
+    for (const auto& probe : probes) EXPECT_TRUE(Exists(probe)) << probe;
+    EXPECT_FALSE(Exists("C:\\Application Data")) << "no shared data folder is made from nothing";
+}
+
+TEST_F(Removal, ProfileTooLongForWindowsIsRefusedNotCut) {
+    const std::string longProfile = scratch + "\\" + std::string(300 - scratch.size() - 1, 'p');
+    // A path cut at the Windows limit would name this file.
+    const std::string cut = longProfile.substr(0, MAX_PATH - 1);
+    WriteTextFile(cut, "someone's file");
+    SetEnvironmentVariableA("USERPROFILE", longProfile.c_str());
+    SetEnvironmentVariableA("APPDATA", longProfile.c_str());
+    const auto before = Listing(scratch);
+    jx::CleanUpLeftovers();
+    EXPECT_EQ(Listing(scratch), before);
+    EXPECT_EQ(ReadTextFile(cut), "someone's file");
+}
+
+TEST_F(Removal, ReadOnlyLeftoversStayAndTheRestGo) {
+    Set("JXCalc", "Installfolder", Path("VORN\\jxcalc"));
+    for (const char* name : kProfileLeftovers) WriteTextFile(userProfile + "\\" + name, "leftover");
+    const std::string locked = userProfile + "\\JXDelete.exe";
+    ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    jx::CleanUpLeftovers();
+    EXPECT_TRUE(Exists(locked));
+    EXPECT_FALSE(Exists(userProfile + "\\TurbXLA.exe"));
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// --- "Installed" marks ------------------------------------------------------------------------
+
+TEST_F(Removal, MarkedInstalledReadsInstalledThenItsAlternate) {
+    EXPECT_EQ(jx::IsProductMarkedInstalled("JXCalc", ""), 0);
+    Set("JXCalc", "Installed1", "x");
+    EXPECT_EQ(jx::IsProductMarkedInstalled("JXCalc", ""), 1);
+    Set("JXChart", "Installed", "01/02/2024");
+    EXPECT_EQ(jx::IsProductMarkedInstalled("JXChart", "JXViruv"), 1);
+    EXPECT_EQ(jx::IsProductMarkedInstalled("JXChart", "JXChart"), 0) << "the excluded product never counts";
+}
+
+TEST_F(Removal, AnInstallFolderIsNotAnInstalledMark) {
+    Set("JXCalc", "Installfolder", Path("VORN\\jxcalc"));
+    EXPECT_EQ(jx::IsProductMarkedInstalled("JXCalc", ""), 0);
+}
+
+TEST_F(Removal, NoOtherProductWithOnlyTheAskingProductMarked) {
+    Set("JXViruv", "Installed", "01/02/2024");
+    EXPECT_EQ(jx::NoOtherProductInstalled("JXViruv"), 1);
+    EXPECT_EQ(jx::NoOtherProductInstalled("JXCalc"), 0);
+}
+
+class OtherProduct : public Removal, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OtherProduct, AnyOtherMarkedProductCounts) {
+    Set("JXViruv", "Installed", "01/02/2024");
+    Set(GetParam(), "Installed1", "01/02/2023");
+    EXPECT_EQ(jx::NoOtherProductInstalled("JXViruv"), 0) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OtherProduct,
+                         ::testing::Values("Lattiform", "JXCalc", "JXChart", "JXFormat", "JXPivot", "JXZevi"));
+
+TEST_F(Removal, MarksOutsideTheSevenProductsDoNotCount) {
+    for (const char* key : {"JXSplit", "JXChart2", "Sumora"}) Set(key, "Installed", "01/02/2024");
+    EXPECT_EQ(jx::NoOtherProductInstalled("JXViruv"), 1);
+}
+
+// --- DeleteSystemFile -------------------------------------------------------------------------
+
+TEST_F(Removal, SystemFileIsDeletedFromTheSystemFolder) {
+    PlacedFiles placed;
+    const std::string name = "jxtest-" + std::to_string(GetCurrentProcessId()) + ".dll";
+    const std::string file = placed.File(SystemFolder(), name);
+    EXPECT_EQ(jx::DeleteSystemFile(name), 0);
+    EXPECT_FALSE(Exists(file));
+    EXPECT_NE(jx::DeleteSystemFile(name), 0) << "a missing file is a failed delete";
+}
+
+TEST_F(Removal, SystemFileNameWithAFolderPartIsRefused) {
+    PlacedFiles placed;
+    const std::string name = "jxtest-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    const std::string outside = placed.File(SystemFolder() + "\\..", name);
+    WriteTextFile(Path(name), "scratch");
+    for (const std::string& bad : {"..\\" + name, "../" + name, Path(name), std::string()})
+        EXPECT_NE(jx::DeleteSystemFile(bad), 0) << bad;
+    EXPECT_TRUE(Exists(outside));
+    EXPECT_TRUE(Exists(Path(name)));
+}
