@@ -1,3 +1,6 @@
 # The settings store, the product catalog, the folder rules, and the options file with the text
 # utilities.
 jx_add_test(test_settings ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp)
+jx_add_test(test_catalog ${CMAKE_CURRENT_LIST_DIR}/catalog_test.cpp)
+jx_add_test(test_folders ${CMAKE_CURRENT_LIST_DIR}/folders_test.cpp)
+jx_add_test(test_options_text ${CMAKE_CURRENT_LIST_DIR}/options_text_test.cpp)

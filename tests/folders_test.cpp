@@ -1,0 +1,218 @@
+// Folder rules: the all-users profile, the shared data and user profile folders, the writability
+// probes, the shell's folders and the Excel 2007 warning.
+#include "world.h"
+
+#include "files.h"
+#include "folders.h"
+#include "options.h"
+#include "settings.h"
+#include "text.h"
+
+using namespace jxtest;
+
+namespace {
+const char* const kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char* const kExcel2007Text = "Visit Web Site for Information on Using VORN Add-ins with Excel 2007";
+const char* const kExcel2007Caption = "Install Warning for Excel 2007";
+}  // namespace
+
+class Folders : public CleanWorld {};
+
+TEST_F(Folders, AllUsersProfileIsCutAtItsFirstDot) {
+    struct Case {
+        const char* value;   // nullptr: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C:\\ProgramData", "C:\\ProgramData"},
+        {"C:\\Documents and Settings\\All Users.WINDOWS", "C:\\Documents and Settings\\All Users"},
+        {"C:\\Documents and Settings\\All Users", "C:\\Documents and Settings\\All Users"},
+        {"C:\\Shared.old\\All Users", "C:\\Shared"},   // the rest of the path is lost
+        {"C:\\ProgramData   ", "C:\\ProgramData"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        SetEnvironmentVariableA("ALLUSERSPROFILE", c.value);
+        EXPECT_EQ(jx::GetAllUsersProfile(), c.expected);
+    }
+}
+
+TEST_F(Folders, SharedDataFolderOfTheVistaLayoutIsTheLowerCasedProfile) {
+    const std::string profile = Path("ProgramData");
+    MakeFolders(profile);
+    SetEnvironmentVariableA("ALLUSERSPROFILE", profile.c_str());
+    const std::string folder = jx::GetSharedDataFolder();
+    EXPECT_EQ(folder, jx::ToLower(profile));
+    EXPECT_NE(folder, profile);   // the scratch path has capitals: really lower-cased
+    EXPECT_FALSE(Exists(profile + "\\Application Data"));
+}
+
+TEST_F(Folders, SharedDataFolderOfTheXpLayoutIsCreatedUnderTheProfile) {
+    const std::string profile = Path("Docs\\All Users");
+    MakeFolders(profile);
+    SetEnvironmentVariableA("ALLUSERSPROFILE", (profile + ".WINDOWS").c_str());
+    const std::string folder = jx::GetSharedDataFolder();
+    EXPECT_EQ(folder, profile + "\\Application Data");   // case kept
+    EXPECT_TRUE(Exists(folder));
+}
+
+TEST_F(Folders, UserProfileFolderFollowsTheNamedVariable) {
+    EXPECT_EQ(jx::GetUserProfileFolder(), userProfile);
+
+    const std::string other = Path("OtherProfile");
+    SetEnvironmentVariableA("JXTEST_PROFILE", other.c_str());
+    jx::SetTestValue("UserProfile", "JXTEST_PROFILE");
+    EXPECT_EQ(jx::GetUserProfileFolder(), other);
+    EXPECT_TRUE(Exists(other));   // created
+    SetEnvironmentVariableA("JXTEST_PROFILE", nullptr);
+}
+
+TEST_F(Folders, UnsetUserProfileGivesTheAllUsersFolder) {
+    SetEnvironmentVariableA("USERPROFILE", nullptr);
+    // One level is created: the folder appears once its parent exists.
+    MakeFolders("C:\\Documents and Settings");
+    EXPECT_EQ(jx::GetUserProfileFolder(), "C:\\Documents and Settings\\All Users");
+    EXPECT_TRUE(Exists("C:\\Documents and Settings\\All Users"));
+}
+
+TEST_F(Folders, CanCreateInAWritableFolderLeavesNothing) {
+    const std::string folder = Path("Writable");
+    MakeFolders(folder);
+    EXPECT_EQ(jx::CanCreateInFolder(folder, 0), 1);
+    EXPECT_FALSE(Exists(folder + "\\x_10"));
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+TEST_F(Folders, CanCreateRemovesAnEmptyLeftoverProbe) {
+    const std::string folder = Path("Writable");
+    MakeFolders(folder + "\\x_10");
+    EXPECT_EQ(jx::CanCreateInFolder(folder, 1), 1);
+    EXPECT_FALSE(Exists(folder + "\\x_10"));
+}
+
+TEST_F(Folders, CanCreateInAnUnusableFolderWarnsUnlessQuiet) {
+    const std::string file = Path("plain-file");
+    WriteTextFile(file, "not a folder");
+    struct Case {
+        const char* what;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"parent missing", Path("missing\\deeper")},
+        {"names a file", file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boxes().Clear();
+        EXPECT_EQ(jx::CanCreateInFolder(c.folder, 1), 0);
+        EXPECT_TRUE(Boxes().shown().empty());
+
+        Boxes().Answer(IDOK);
+        EXPECT_EQ(jx::CanCreateInFolder(c.folder, 0), 0);
+        ASSERT_EQ(Boxes().shown().size(), 1u);
+        EXPECT_EQ(Boxes().shown()[0].text, "Folder " + c.folder + " can not be used");
+        EXPECT_EQ(Boxes().shown()[0].caption, "Warning--No Create Rights in Folder");
+        EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    }
+    EXPECT_EQ(ReadTextFile(file), "not a folder");
+}
+
+TEST_F(Folders, CanCreateRefusesAFolderTooLongForAWindowsPath) {
+    const std::string folder = "C:\\" + std::string(300, 'f');
+    EXPECT_EQ(jx::CanCreateInFolder(folder, 1), 0);
+}
+
+TEST_F(Folders, ChooseWritableFolderLeavesItsOptionsFile) {
+    const std::string folder = Path("Shared");
+    MakeFolders(folder);
+    EXPECT_EQ(jx::ChooseWritableFolder(folder), folder);
+    const std::string file = folder + "\\x_10\\x";
+    ASSERT_TRUE(Exists(file));
+    EXPECT_EQ(jx::ReadOption(file, "x"), "1");
+    EXPECT_NE(ReadTextFile(file).find("[options]"), std::string::npos);
+}
+
+TEST_F(Folders, ChooseWritableFolderFallsBackToTheUserProfile) {
+    EXPECT_EQ(jx::ChooseWritableFolder(Path("missing\\deeper")), userProfile);
+    const std::string file = Path("plain-file");
+    WriteTextFile(file, "x");
+    EXPECT_EQ(jx::ChooseWritableFolder(file), userProfile);
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+TEST_F(Folders, ShellFolderValue) {
+    RegSet(HKEY_CURRENT_USER, kShellFolders, "JXTest Folder", "C:\\Somewhere\\Desktop");
+    RegSet(HKEY_CURRENT_USER, kShellFolders, "JXTest Long", "C:\\" + std::string(300, 'l'));
+    std::string folder = "unchanged";
+    EXPECT_EQ(jx::GetShellFolder("JXTest Folder", folder), 1);
+    EXPECT_EQ(folder, "C:\\Somewhere\\Desktop");
+    folder = "unchanged";
+    EXPECT_EQ(jx::GetShellFolder("JXTest Missing", folder), 0);
+    EXPECT_EQ(folder, "unchanged");
+    EXPECT_EQ(jx::GetShellFolder("JXTest Long", folder), 0);   // refused, not cut
+    EXPECT_EQ(folder, "unchanged");
+    HKEY h;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &h), ERROR_SUCCESS);
+    RegDeleteValueA(h, "JXTest Folder");
+    RegDeleteValueA(h, "JXTest Long");
+    RegCloseKey(h);
+}
+
+TEST_F(Folders, ProgramsFolderComesFromTheShell) {
+    const std::string programs = jx::GetProgramsFolder();
+    ASSERT_FALSE(programs.empty());
+    EXPECT_EQ(programs.substr(programs.size() - std::string("\\Programs").size()), "\\Programs");
+    EXPECT_NE(programs.find("Start Menu"), std::string::npos);
+    EXPECT_EQ(jx::ProgramsFolder(), programs);   // kept for the program
+}
+
+TEST_F(Folders, Excel2007WarningDependsOnOfficeNoAndTheFlag) {
+    struct Case {
+        const char* officeNo;   // nullptr: not set
+        const char* flag;       // nullptr: not set
+        bool warns;
+    };
+    const Case cases[] = {
+        {"12", nullptr, true}, {"12", "0", true},   {"12.0", "0", false}, {"12 ", nullptr, false},
+        {"11", nullptr, false}, {nullptr, "1", true}, {"11", "2", true},  {nullptr, nullptr, false},
+        {nullptr, "x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.officeNo ? c.officeNo : "-") + "/" + (c.flag ? c.flag : "-"));
+        DeleteWorldKeys();
+        jx::ResetSettingsState();
+        Boxes().Clear();
+        if (c.officeNo) jx::SetProductValue("JXViruv", "OfficeNo", c.officeNo);
+        if (c.flag) jx::SetTestValue("Office12Flag", c.flag);
+        if (c.warns) Boxes().Answer(IDOK);
+        jx::WarnExcel2007("JXViruv");
+        ASSERT_EQ(Boxes().shown().size(), c.warns ? 1u : 0u);
+        if (c.warns) {
+            EXPECT_EQ(Boxes().shown()[0].text, kExcel2007Text);
+            EXPECT_EQ(Boxes().shown()[0].caption, kExcel2007Caption);
+            EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+        }
+    }
+}
+
+TEST_F(Folders, Excel2007WarningLooksAtTheGivenProductOnly) {
+    jx::SetProductValue("JXCalc", "OfficeNo", "12");
+    jx::WarnExcel2007("JXViruv");
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+TEST_F(Folders, Excel2007WarningCreatesTheFixedFolders) {
+    jx::WarnExcel2007("JXViruv");
+    for (const char* folder : {"C:\\Documents and Settings", "C:\\Documents and Settings\\All Users",
+                               "C:\\Documents and Settings\\All Users\\Application Data"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(Exists(folder));
+    }
+}
+
+TEST_F(Folders, StartUpAndShortcutPathsFollowTheEnvironment) {
+    EXPECT_EQ(jx::UserXLStartFolder(), appData + "\\Microsoft\\Excel\\XLSTART");
+    EXPECT_EQ(jx::DesktopPauseShortcutPath(), userProfile + "\\Desktop\\ZI-Vuvoridi Pause.lnk");
+}
