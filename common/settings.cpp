@@ -374,9 +374,15 @@ std::string GetCurrentKeyValue(const std::string& name) {
     std::string text;
     if (state.rootMode == 2) {
         RegistryAccess user(HKEY_CURRENT_USER);
-        user.ReadString(key, name, text);
+        RegistryValue own;
+        if (user.ReadValue(key, name, own)) {
+            // Present at the user root, even empty: it hides the machine root's value. An emptied
+            // "Installfolder" (a paused product) must not come back from the machine root.
+            if (!own.GetString(text)) text.clear();
+            return text;
+        }
         RegistryValue value;
-        if (text.empty() && machine.ReadValue(key, name, value)) {
+        if (machine.ReadValue(key, name, value)) {
             // The user root gets its own copy, so that from now on the value lives there.
             if (!value.GetString(text)) text.clear();
             user.WriteString(key, name, text);

@@ -499,6 +499,27 @@ TEST_F(SettingsTest, UserValueHidesTheMachineValue) {
     EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXChart", "Installfolder"), "user");
 }
 
+TEST_F(SettingsTest, PausingAtTheUserRootIsNotUndoneByTheMachineRoot) {
+    // Installed with the machine root writable; later the machine root refuses writes.
+    RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder", "C:\\data\\vorn\\jxcalc");
+    ReadOnlyMachineRoot readOnly;
+    const std::string folder = jx::GetProductValue("JXCalc", "Installfolder");
+    ASSERT_EQ(folder, "C:\\data\\vorn\\jxcalc");
+    jx::SetProductValue("JXCalc", "Installfolder", "");   // pause
+    jx::SetProductValue("JXCalc", "Installfolder1", folder);
+    EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "");
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), "");
+    EXPECT_EQ(jx::GetProductValueOrAlternate("JXCalc", "Installfolder"), folder);
+}
+
+TEST_F(SettingsTest, NumberValueAtTheUserRootHidesTheMachineValue) {
+    RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder", "machine");
+    RegSetDword(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder", 1);
+    ReadOnlyMachineRoot readOnly;
+    EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "");
+    EXPECT_EQ(RawType(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), (DWORD)REG_DWORD);
+}
+
 TEST_F(SettingsTest, ValueMissingAtBothRootsReadsEmptyAndIsNotCreated) {
     ReadOnlyMachineRoot readOnly;
     EXPECT_EQ(jx::GetProductValue("JXZevi", "Installfolder"), "");
@@ -583,6 +604,9 @@ TEST_F(SettingsTest, NumberValueAtTheMachineRootReadsEmptyInUserMode) {
     RegSetDword(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder", 5);
     ReadOnlyMachineRoot readOnly;
     EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "");
+    // The user root's copy is the empty text.
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), "");
+    EXPECT_EQ(RawType(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), (DWORD)REG_SZ);
 }
 
 TEST_F(SettingsTest, MakerKeyIsTheProductWithTheEmptyName) {
