@@ -1,11 +1,11 @@
 // Add-in moves between Excel's start-up folders and the user's XLSTART folder, on real files and
 // the real registry of the test prefix.
+#include "placed_files.h"
 #include "world.h"
 
 #include "addins.h"
 
 #include <filesystem>
-#include <set>
 
 using namespace jxtest;
 
@@ -25,35 +25,6 @@ void SetWriteTicks(const std::string& path, unsigned long long ticksAfter2020) {
     EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
     CloseHandle(h);
 }
-
-// Every name under a folder, recursively, as relative paths.
-std::set<std::string> Listing(const std::string& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        names.insert(std::filesystem::relative(it->path(), folder).string());
-    return names;
-}
-
-// A file at the root of the prefix's C: drive, removed again when the test ends. A path built on an
-// empty folder setting would land there.
-class RootProbe {
-public:
-    RootProbe(const std::string& folder, const std::string& name) : folder_("C:\\" + folder), file_(folder_ + "\\" + name) {
-        createdFolder_ = !Exists(folder_);
-        MakeFolders(folder_);
-        WriteTextFile(file_, "not yours");
-    }
-    ~RootProbe() {
-        DeleteFileA(file_.c_str());
-        if (createdFolder_) std::filesystem::remove_all(folder_);
-    }
-    const std::string& file() const { return file_; }
-private:
-    std::string folder_, file_;
-    bool createdFolder_ = false;
-};
 
 }  // namespace
 
@@ -89,6 +60,7 @@ struct CopyCase {
     long long sourceTicks, targetTicks;   // 100-ns ticks after 2020-01-01
     int expected;
 };
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.what; }
 
 class CopyRule : public Addins, public ::testing::WithParamInterface<CopyCase> {};
 
@@ -172,6 +144,10 @@ struct SwitchCase {
     const char* value;   // nullptr: not set
     bool copies;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    if (c.value) *os << '"' << c.value << '"';
+    else *os << "not set";
+}
 
 class DeveloperSwitch : public Addins, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -212,7 +188,8 @@ TEST_F(Addins, ActivateOverAReadOnlyOlderTargetFailsAndKeepsIt) {
 TEST_F(Addins, ActivateWithNoExcelFolderNeverReadsTheDriveRoot) {
     // An empty setting would make the source "\XLSTART\JXCalc.xla" on the current drive.
     RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "ExcelFolder", "");
-    RootProbe probe("XLSTART", "JXCalc.xla");
+    PlacedFiles placed;
+    placed.File("C:\\XLSTART", "JXCalc.xla");
     EXPECT_EQ(jx::ActivateAddin("JXCalc"), 0);
     EXPECT_FALSE(Exists(User("JXCalc.xla")));
 }
@@ -245,6 +222,7 @@ struct DeactivateCase {
     const char* name;
     const char* file;   // what must go from the XLSTART folder
 };
+void PrintTo(const DeactivateCase& c, std::ostream* os) { *os << c.name; }
 
 class Deactivate : public Addins, public ::testing::WithParamInterface<DeactivateCase> {};
 
@@ -320,13 +298,14 @@ TEST_F(Addins, DeactivateKeepsAReadOnlyAddinAndGoesOn) {
 }
 
 TEST_F(Addins, DeactivateWithoutAppDataNeverDeletesAtTheDriveRoot) {
-    RootProbe addin("Microsoft\\Excel\\XLSTART", "jxpause.xla");
-    RootProbe common("Microsoft\\Excel\\XLSTART", "jxcommon.xla");
+    PlacedFiles placed;
+    const std::string addin = placed.File("C:\\Microsoft\\Excel\\XLSTART", "jxpause.xla");
+    const std::string common = placed.File("C:\\Microsoft\\Excel\\XLSTART", "jxcommon.xla");
     for (const char* appDataValue : {static_cast<const char*>(nullptr), ""}) {
         SetEnvironmentVariableA("APPDATA", appDataValue);
         jx::DeactivateAddin("jxpause.xla");
-        EXPECT_TRUE(Exists(addin.file()));
-        EXPECT_TRUE(Exists(common.file()));
+        EXPECT_TRUE(Exists(addin));
+        EXPECT_TRUE(Exists(common));
     }
 }
 
@@ -442,6 +421,7 @@ struct NeedCase {
     const char* product;
     int expected;
 };
+void PrintTo(const NeedCase& c, std::ostream* os) { *os << c.product; }
 
 class CommonAddinNeed : public Addins, public ::testing::WithParamInterface<NeedCase> {};
 

@@ -1,5 +1,6 @@
 // Shortcuts, leftover clean-up, "installed" marks and system-folder deletes, on real files, real
 // shell links and the real registry of the test prefix.
+#include "placed_files.h"
 #include "world.h"
 
 #include "removal.h"
@@ -8,8 +9,6 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <filesystem>
-#include <set>
 #include <vector>
 
 using namespace jxtest;
@@ -49,48 +48,6 @@ Link ReadLink(const std::string& path) {
     if (SUCCEEDED(init)) CoUninitialize();
     return link;
 }
-
-// Every name under a folder, recursively, as relative paths.
-std::set<std::string> Listing(const std::string& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        names.insert(std::filesystem::relative(it->path(), folder).string());
-    return names;
-}
-
-// Files the test places outside its scratch folder (the fixed folders of the C: drive, the system
-// folder), removed again at the end with any folder the test had to create for them.
-class PlacedFiles {
-public:
-    PlacedFiles() = default;
-    PlacedFiles(const PlacedFiles&) = delete;
-    PlacedFiles& operator=(const PlacedFiles&) = delete;
-    ~PlacedFiles() {
-        for (const auto& file : files_) DeleteFileA(file.c_str());
-        for (auto it = createdFolders_.rbegin(); it != createdFolders_.rend(); ++it) RemoveDirectoryA(it->c_str());
-    }
-    void Folder(const std::string& folder) {
-        // Record each missing level, outermost first, so the clean-up removes innermost first.
-        std::vector<std::string> missing;
-        for (std::filesystem::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path())
-            if (!Exists(p.string())) missing.insert(missing.begin(), p.string());
-        MakeFolders(folder);
-        createdFolders_.insert(createdFolders_.end(), missing.begin(), missing.end());
-    }
-    std::string File(const std::string& folder, const std::string& name) {
-        Folder(folder);
-        const std::string path = folder + "\\" + name;
-        EXPECT_FALSE(Exists(path)) << "the test would overwrite a file it did not place: " << path;
-        WriteTextFile(path, "placed by the test");
-        files_.push_back(path);
-        return path;
-    }
-private:
-    std::vector<std::string> files_;
-    std::vector<std::string> createdFolders_;
-};
 
 const char* const kFixedFolders[] = {
     "C:\\Documents and Settings\\All Users",
@@ -353,6 +310,11 @@ struct OfficeCase {
     std::vector<int> versions;   // registered, each with its own folder
     int used;                    // the version whose XLStart loses its pause add-in; 0: none
 };
+void PrintTo(const OfficeCase& c, std::ostream* os) {
+    *os << "registered";
+    for (int v : c.versions) *os << " " << v;
+    *os << ", used " << c.used;
+}
 
 class OfficeVersion : public Removal, public ::testing::WithParamInterface<OfficeCase> {};
 
@@ -385,7 +347,7 @@ TEST_F(Removal, EmptySettingsAndEnvironmentNeverDeleteAtTheDriveRoot) {
         placed.File("C:\\Microsoft\\Excel\\XLSTART", "jxpause.xla"),
         placed.File("C:\\Microsoft\\Excel\\XLSTART", "jxcommon.xla"),
     };
-    for (const char* name : kProfileLeftovers) probes.push_back(placed.File("C:\\", name));
+    for (const char* name : kProfileLeftovers) probes.push_back(placed.File("C:", name));
     for (const char* unset : {"USERPROFILE", "APPDATA", "ALLUSERSPROFILE"}) SetEnvironmentVariableA(unset, nullptr);
     jx::CleanUpLeftovers();
     for (const auto& probe : probes) EXPECT_TRUE(Exists(probe)) << probe;
