@@ -415,6 +415,22 @@ TEST_F(Addins, CopyUserAddinsWithAnUnusableUserFolderRecordsNoPathAndCopiesNothi
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kMakerKey, "StartUpExcel"), "");
 }
 
+TEST_F(Addins, CopyUserAddinsRefusesAnExcelFolderTooLongForWindows) {
+    SetActive("JXCalc");
+    MakeFolders(xlstart);
+    WriteTextFile(User("JXCalc.xla"), "calc");
+    WriteTextFile(User("JXCommon.xla"), "common");
+    const std::string longExcel = scratch + "\\" + std::string(300 - scratch.size() - 1, 'e');
+    // Where a target cut at the Windows limit would land.
+    const std::string cut = longExcel.substr(0, MAX_PATH - 1);
+    WriteTextFile(cut, "someone's file");
+    RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "ExcelFolder", longExcel);
+    const auto before = Listing(scratch);
+    EXPECT_EQ(jx::CopyUserAddinsToExcel(), 1);
+    EXPECT_EQ(Listing(scratch), before);
+    EXPECT_EQ(ReadTextFile(cut), "someone's file");
+}
+
 // --- IsCommonAddinNeeded ---------------------------------------------------------------------
 
 struct NeedCase {
