@@ -58,6 +58,14 @@ TEST_F(Folders, SharedDataFolderOfTheXpLayoutIsCreatedUnderTheProfile) {
     EXPECT_TRUE(Exists(folder));
 }
 
+TEST_F(Folders, UnsetAllUsersProfileGivesApplicationDataOnTheCurrentDrive) {
+    SetEnvironmentVariableA("ALLUSERSPROFILE", nullptr);
+    const bool existedBefore = Exists("\\Application Data");
+    EXPECT_EQ(jx::GetSharedDataFolder(), "\\Application Data");
+    EXPECT_TRUE(Exists("\\Application Data"));
+    if (!existedBefore) RemoveDirectoryA("\\Application Data");
+}
+
 TEST_F(Folders, UserProfileFolderFollowsTheNamedVariable) {
     EXPECT_EQ(jx::GetUserProfileFolder(), userProfile);
 
