@@ -1,6 +1,8 @@
 // The robot for scripts. Commands:
 //   robotctl wait <caption> [timeout-ms]   wait until a visible window with this exact caption
 //                                          exists (exit 0), or time out (exit 1)
+//   robotctl rect <caption> [timeout-ms]   wait for it, have it painted, and print its screen
+//                                          rectangle as WIDTHxHEIGHT+X+Y
 //   robotctl close <caption> [timeout-ms]  close that window (WM_CLOSE) and wait until it is gone
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +12,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: robotctl wait|close <caption> [timeout-ms]\n");
+        std::fprintf(stderr, "usage: robotctl wait|rect|close <caption> [timeout-ms]\n");
         return 2;
     }
     const std::string command = argv[1], caption = argv[2];
@@ -20,6 +22,16 @@ int main(int argc, char** argv) {
                         "window \"" + caption + "\""))
         return 1;
     if (command == "wait") return 0;
+    if (command == "rect") {
+        // Painted completely before anyone takes a picture of it.
+        if (!robot::Settle(window, timeout)) return 1;
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        if (!robot::Settle(window, timeout)) return 1;
+        RECT r;
+        if (!GetWindowRect(window, &r)) return 1;
+        std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+        return 0;
+    }
     if (command == "close") {
         robot::Close(window);
         return robot::WaitFor([&] { return !IsWindow(window); }, timeout, "window \"" + caption + "\" to close") ? 0 : 1;
