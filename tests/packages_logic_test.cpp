@@ -2,7 +2,7 @@
 // activate/pause switch with its add-in moves, the toolbar table, the automatic pass and Back to
 // Excel. The window is a recording stand-in that keeps check boxes apart from check values, as
 // the real window does.
-#include "world.h"
+#include "excel_world.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +25,13 @@ using namespace jxtest;
 using jx::kProducts;
 
 namespace {
+
+// A command bar of the double's state, visible and never reset.
+exceldouble::Bar BarNamed(const char* name) {
+    exceldouble::Bar bar;
+    bar.name = name;
+    return bar;
+}
 
 const char* const kVorn = "Software\\VORN";
 std::string KeyOf(int row) { return std::string(kVorn) + "\\" + kProducts[row].key; }
@@ -130,6 +137,8 @@ struct RowCase {
     const char* lastCaption;
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
 class RowStates : public PackagesLogic, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(RowStates, EveryRowShowsItsState) {
@@ -216,6 +225,8 @@ struct ExcelCase {
     const char* found;              // FindExcelFolder's folder
     const char* stored;             // "Excelfolder" afterwards ("<missing>" when not written)
 };
+
+void PrintTo(const ExcelCase& c, std::ostream* os) { *os << c.name; }
 
 class ExcelFolders : public CleanWorld, public ::testing::WithParamInterface<ExcelCase> {};
 
@@ -454,6 +465,8 @@ struct LostFolderCase {
     std::vector<std::string> kept;       // must still be in Excel's XLStart after the pause
 };
 
+void PrintTo(const LostFolderCase& c, std::ostream* os) { *os << c.name; }
+
 class LostFolder : public PackagesLogic, public ::testing::WithParamInterface<LostFolderCase> {};
 
 TEST_P(LostFolder, PausingKeepsExcelsCopyWhenTheFolderCannotTakeItBack) {
@@ -503,6 +516,8 @@ struct BarsCase {
     packages::ToolbarInputs in;
     std::vector<std::string> hidden;
 };
+
+void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
 
 class Toolbars : public ::testing::TestWithParam<BarsCase> {};
 
@@ -586,6 +601,8 @@ struct ToggleCase {
     const char* package;
     std::vector<int> toggled;   // rows that change
 };
+
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
 class AutomaticToggle : public PackagesLogic, public ::testing::WithParamInterface<ToggleCase> {};
 
@@ -674,4 +691,122 @@ TEST_F(PackagesLogic, ShortcutExistsOnlyWhenTheDesktopFileIsThere) {
     EXPECT_EQ(packages::DesktopPauseShortcutExists(), 1);
 }
 
+
+// --- With the Excel double: a running Excel, and the hidden Excel of the toolbar adjustment ------
+
+class PackagesWithExcel : public PackagesLogic {
+protected:
+    void SetUp() override {
+        PackagesLogic::SetUp();
+        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_STATE", Path("excel\\state.txt").c_str());
+        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_LOG", Path("excel\\calls.txt").c_str());
+        ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kDoubleClsidKey))
+            << "the Excel double is not registered in this prefix: run scripts/register-excel-double.sh";
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_STATE", nullptr);
+        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_LOG", nullptr);
+        PackagesLogic::TearDown();
+    }
+};
+
+TEST_F(PackagesWithExcel, ARunningExcelRefusesEverySwitchAndChangesNothing) {
+    Install(jx::kZadavo, true, {"JXCommon.xla"});
+    Install(jx::kDode, false);
+    FakeView view;
+    StartUpScan(view);
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    Boxes().Answer(IDOK);
+    Boxes().Answer(IDOK);
+    view.Click(jx::kZadavo);
+    view.Click(jx::kDode);
+    ASSERT_EQ(Boxes().shown().size(), 2u);
+    for (const ShownBox& box : Boxes().shown()) {
+        EXPECT_EQ(box.text, "Close Excel First");
+        EXPECT_EQ(box.caption, jx::ProgramTitle());
+        EXPECT_EQ(box.buttons(), (UINT)MB_OK);
+    }
+    // Boxes back where they were, settings and files untouched.
+    EXPECT_EQ(view.Box(jx::kZadavo), 1);
+    EXPECT_EQ(view.Box(jx::kDode), 0);
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].demoId));
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].uninstallId));
+    EXPECT_FALSE(view.Enabled(kProducts[jx::kDode].demoId));
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder"), Folder(jx::kZadavo));
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder1"), "");
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), "");
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder1"), Folder(jx::kDode));
+    EXPECT_EQ(ReadTextFile(InXLStart("jxformat.xla")), "excel");
+    EXPECT_EQ(ReadTextFile(InXLStart("JXCommon.xla")), "excel");
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kZadavo, "jxformat.xla")), "folder");
+    EXPECT_FALSE(Exists(InXLStart("jxcalc.xla")));
+}
+
+TEST_F(PackagesWithExcel, VurevStillBringsItsRangeAddinAfterARefusal) {
+    Install(jx::kVurev, true, {"jxchartrange.xla"});
+    FakeView view;
+    StartUpScan(view);
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    Boxes().Answer(IDOK);
+    view.Click(jx::kVurev);
+    EXPECT_EQ(view.Box(jx::kVurev), 1);
+    EXPECT_EQ(Reg(jx::kVurev, "Installfolder"), Folder(jx::kVurev));
+    // The extra step ran for the unchanged, active state.
+    EXPECT_EQ(ReadTextFile(InXLStart("jxchartrange.xla")), "folder");
+    EXPECT_EQ(ReadTextFile(InXLStart("jxchart.xla")), "excel");
+}
+
+TEST_F(PackagesWithExcel, BackToExcelWhileExcelRunsSpeaksOnlyInteractively) {
+    WriteTextFile(excelFolder + "Excel.exe", "exe");
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    FakeView view;
+    packages::State().automaticMode = 0;
+    Boxes().Answer(IDOK);
+    packages::BackToExcel(view);
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, "Excel already Open");
+    EXPECT_EQ(Boxes().shown()[0].caption, "Pause JX Products");
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    packages::State().automaticMode = 1;
+    packages::BackToExcel(view);
+    EXPECT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_TRUE(view.opened.empty());
+    EXPECT_EQ(view.closes, 0);
+}
+
+TEST_F(PackagesWithExcel, ToolbarAdjustmentHidesWhatNoActiveProductNeeds) {
+    std::vector<exceldouble::Bar> bars;
+    for (const char* name : {"JX-Excel", "JX-Dida", "JX-Veded", "JX-Vurev", "JX-ChartRange", "JX-Split",
+                             "Doved Tool", "Turbolizer", "File", "Standard"})
+        bars.push_back(BarNamed(name));
+    // "JX Doved" was never installed here: its row changes nothing.
+    exceldouble::SeedState(bars);
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDida), "Installfolder", Folder(jx::kDida));
+    packages::State().automaticMode = 0;
+    packages::State().commonAddinNeeded = 1;
+    packages::State().turbolizerActiveCopy = 0;
+    FakeView view;
+    view.values.active[jx::kDida] = 1;
+    packages::AdjustToolbars(view);
+    const exceldouble::State state = exceldouble::ReadState();
+    for (const char* visible : {"JX-Excel", "JX-Dida", "JX-ChartRange", "JX-Split"}) {
+        ASSERT_NE(state.Find(visible), nullptr) << visible;
+        EXPECT_TRUE(state.Find(visible)->visible) << visible;
+    }
+    for (const char* hidden : {"JX-Veded", "JX-Vurev", "Doved Tool", "Turbolizer"}) {
+        ASSERT_NE(state.Find(hidden), nullptr) << hidden;
+        EXPECT_FALSE(state.Find(hidden)->visible) << hidden;
+    }
+    EXPECT_EQ(state.Find("JX Doved"), nullptr);
+    EXPECT_EQ(state.Find("File")->resets, 1);
+    EXPECT_EQ(state.Find("Standard")->resets, 1);
+    // Excel was told to quit, and the window shows its values again.
+    const std::vector<exceldouble::Call> calls = exceldouble::ReadCallLog();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().member, "Quit");
+    EXPECT_EQ(view.Box(jx::kDida), 1);
+}
 }  // namespace
