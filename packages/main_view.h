@@ -1,6 +1,8 @@
 // What the package manager's steps need from its main window: the nine check values and the few
 // things done to controls. The real window implements it over the dialog; logic tests record.
 #pragma once
+#include <windows.h>
+
 #include <array>
 #include <string>
 
@@ -27,6 +29,8 @@ public:
     virtual void Open(const std::string& target, int showCommand) = 0;
     // Closes the window as by Escape; the program then ends.
     virtual void Close() = 0;
+    // The real window, owner of the windows the steps show; null when there is none.
+    virtual HWND Owner() const { return nullptr; }
 };
 
 }  // namespace packages

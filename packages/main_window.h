@@ -17,6 +17,7 @@ public:
     void SetCaption(int id, const std::string& text) override { SetControlText(id, text); }
     void Open(const std::string& target, int showCommand) override { jx::ShellOpen(hwnd(), target, showCommand); }
     void Close() override { Dialog::Close(IDCANCEL); }
+    HWND Owner() const override { return hwnd(); }
 
 protected:
     bool OnInit() override;

@@ -49,9 +49,10 @@ void AdjustToolbars(MainView& view) {
     // 1., 2.
     jx::Wait(500);
     if (State().automaticMode != 0) return;
-    // 3.-5. The progress window is painted once before Excel blocks the thread.
+    // 3.-5. The progress window is painted once before Excel blocks the thread. Owned by the
+    // main window, it stays above that topmost window.
     jx::Dialog progress(IDD_PROGRESS);
-    progress.CreateModeless();
+    progress.CreateModeless(view.Owner());
     progress.Show(SW_SHOWNORMAL);
     jx::HiddenExcel excel;
     excel.Start();
