@@ -96,9 +96,11 @@ bool IsChecked(HWND dialog, int id, const Where& where = Where::current());
 bool Click(HWND dialog, int id, const Where& where = Where::current());
 // Posts WM_CLOSE (the close box).
 void Close(HWND window);
-// Waits until the window's thread is back in a message loop (its dialog loop or a modal box's),
-// i.e. the command it was running has finished or is waiting for the user. Call it once an
-// effect of a click has been seen, so that the click itself has been taken.
+// Waits until the window's thread answers a message (WM_NULL). A thread answers in its message
+// loop (its dialog's or a modal box's), so once an effect of a click has been seen this waits
+// for the command to finish or to wait for the user. Under Wine a busy thread also answers while
+// it creates windows or COM objects (it waits on other threads then), so a command with such
+// steps is awaited by its observable end state first; Settle then covers the last few steps.
 bool Settle(HWND window, DWORD timeoutMs = kDefaultTimeoutMs, const Where& where = Where::current());
 
 // A message box: caption, text (static 65535) and its window.
