@@ -126,6 +126,7 @@ std::string Describe(DWORD processId);
 // Records, from now on, the text of every window the process creates or shows (a top-level
 // window's title, a control's text), so that a window that lives only a moment is seen. Wine
 // reports window creation to out-of-context event hooks; showing alone is not reported there.
+// One recorder at a time: the hook reports into one list.
 class WindowRecorder {
 public:
     explicit WindowRecorder(DWORD processId);
