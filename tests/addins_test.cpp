@@ -15,17 +15,6 @@ const char* const kMakerKey = "Software\\VORN";
 
 std::string ProductKey(const std::string& product) { return std::string(kMakerKey) + "\\" + product; }
 
-// A file's last-write time set to any number of 100-ns ticks after 2020-01-01.
-void SetWriteTicks(const std::string& path, unsigned long long ticksAfter2020) {
-    const unsigned long long ticks = 132223104000000000ULL + ticksAfter2020;
-    FILETIME ft{(DWORD)(ticks & 0xffffffffu), (DWORD)(ticks >> 32)};
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
-    CloseHandle(h);
-}
-
 }  // namespace
 
 class Addins : public CleanWorld {

@@ -87,30 +87,8 @@ TEST_F(Companion, IsExcelOpenWithExcelNotInstalledIsZero) {
 
 TEST_F(Companion, IsExcelOpenNeverUndoesAComInitialisationItDidNotMake) {
     auto byOrdinal = Entry<IsExcelOpenFn>(dll_, Ordinal(3));
-    for (bool running : {false, true}) {
-        std::unique_ptr<exceldouble::RunningExcel> excel;
-        if (running) {
-            excel = std::make_unique<exceldouble::RunningExcel>();
-            ASSERT_TRUE(excel->ready()) << excel->error();
-        }
-        for (CallerCom caller : {CallerCom::None, CallerCom::Apartment, CallerCom::Multithreaded}) {
-            SCOPED_TRACE(std::string(running ? "running, " : "not running, ") + Name(Expected(caller)));
-            struct Seen {
-                int answer = -1;
-                ComState after = ComState::None;
-            };
-            Seen seen = OnFreshThread([caller, byOrdinal] {
-                EnterCallerCom(caller);
-                Seen s;
-                s.answer = byOrdinal();
-                s.after = ComStateOfThisThread();
-                LeaveCallerCom(caller);
-                return s;
-            });
-            EXPECT_EQ(seen.answer, running ? 1 : 0);
-            EXPECT_EQ(seen.after, Expected(caller)) << Name(seen.after);
-        }
-    }
+    ASSERT_NE(byOrdinal, nullptr);
+    ExpectRightAnswerAndCallersComKept(byOrdinal);
 }
 
 TEST_F(Companion, SleepWaitsWholeSecondsAndAnswersOne) {

@@ -249,30 +249,7 @@ TEST_F(Excel, IsExcelRunningDoesNotSeeOurOwnHiddenExcel) {
 }
 
 TEST_F(Excel, IsExcelRunningLeavesTheCallersComAsItFoundIt) {
-    for (bool running : {false, true}) {
-        std::unique_ptr<exceldouble::RunningExcel> excel;
-        if (running) {
-            excel = std::make_unique<exceldouble::RunningExcel>();
-            ASSERT_TRUE(excel->ready()) << excel->error();
-        }
-        for (CallerCom caller : {CallerCom::None, CallerCom::Apartment, CallerCom::Multithreaded}) {
-            SCOPED_TRACE(std::string(running ? "running, " : "not running, ") + Name(Expected(caller)));
-            struct Seen {
-                int answer = -1;
-                ComState after = ComState::None;
-            };
-            Seen seen = OnFreshThread([caller] {
-                EnterCallerCom(caller);
-                Seen s;
-                s.answer = jx::IsExcelRunning();
-                s.after = ComStateOfThisThread();
-                LeaveCallerCom(caller);
-                return s;
-            });
-            EXPECT_EQ(seen.answer, running ? 1 : 0);
-            EXPECT_EQ(seen.after, Expected(caller)) << Name(seen.after);
-        }
-    }
+    ExpectRightAnswerAndCallersComKept([] { return jx::IsExcelRunning(); });
 }
 
 TEST_F(Excel, HiddenExcelGivesBackItsOleInitialisation) {

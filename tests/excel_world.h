@@ -6,6 +6,7 @@
 
 #include <objbase.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,37 @@ inline ComState Expected(CallerCom c) {
 
 inline void LeaveCallerCom(CallerCom c) {
     if (c != CallerCom::None) CoUninitialize();
+}
+
+// Asks a running-Excel test (a callable answering 1 or 0) on fresh threads, with and without the
+// double running as Excel and under each COM state a caller may be in: it answers right and
+// leaves the caller's COM state as it found it.
+template <class RunningTest>
+void ExpectRightAnswerAndCallersComKept(RunningTest runningTest) {
+    for (bool running : {false, true}) {
+        std::unique_ptr<exceldouble::RunningExcel> excel;
+        if (running) {
+            excel = std::make_unique<exceldouble::RunningExcel>();
+            ASSERT_TRUE(excel->ready()) << excel->error();
+        }
+        for (CallerCom caller : {CallerCom::None, CallerCom::Apartment, CallerCom::Multithreaded}) {
+            SCOPED_TRACE(std::string(running ? "running, " : "not running, ") + Name(Expected(caller)));
+            struct Seen {
+                int answer = -1;
+                ComState after = ComState::None;
+            };
+            Seen seen = OnFreshThread([caller, runningTest] {
+                EnterCallerCom(caller);
+                Seen s;
+                s.answer = runningTest();
+                s.after = ComStateOfThisThread();
+                LeaveCallerCom(caller);
+                return s;
+            });
+            EXPECT_EQ(seen.answer, running ? 1 : 0);
+            EXPECT_EQ(seen.after, Expected(caller)) << Name(seen.after);
+        }
+    }
 }
 
 }  // namespace jxtest

@@ -26,13 +26,6 @@ using jx::kProducts;
 
 namespace {
 
-// A command bar of the double's state, visible and never reset.
-exceldouble::Bar BarNamed(const char* name) {
-    exceldouble::Bar bar;
-    bar.name = name;
-    return bar;
-}
-
 const char* const kVorn = "Software\\VORN";
 std::string KeyOf(int row) { return std::string(kVorn) + "\\" + kProducts[row].key; }
 
@@ -691,7 +684,6 @@ TEST_F(PackagesLogic, ShortcutExistsOnlyWhenTheDesktopFileIsThere) {
     EXPECT_EQ(packages::DesktopPauseShortcutExists(), 1);
 }
 
-
 // --- With the Excel double: a running Excel, and the hidden Excel of the toolbar adjustment ------
 
 class PackagesWithExcel : public PackagesLogic {
@@ -781,7 +773,7 @@ TEST_F(PackagesWithExcel, ToolbarAdjustmentHidesWhatNoActiveProductNeeds) {
     std::vector<exceldouble::Bar> bars;
     for (const char* name : {"JX-Excel", "JX-Dida", "JX-Veded", "JX-Vurev", "JX-ChartRange", "JX-Split",
                              "Doved Tool", "Turbolizer", "File", "Standard"})
-        bars.push_back(BarNamed(name));
+        bars.push_back(exceldouble::Bar::Named(name));
     // "JX Doved" was never installed here: its row changes nothing.
     exceldouble::SeedState(bars);
     RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDida), "Installfolder", Folder(jx::kDida));

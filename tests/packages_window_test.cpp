@@ -13,13 +13,6 @@ using jx::kProducts;
 
 namespace {
 
-// A command bar of the double's state, visible and never reset.
-exceldouble::Bar BarNamed(const char* name) {
-    exceldouble::Bar bar;
-    bar.name = name;
-    return bar;
-}
-
 class PackagesWindow : public ExcelWorld {
 protected:
     void SetUp() override {
@@ -153,7 +146,7 @@ TEST_F(PackagesWindow, AnExistingDesktopShortcutOffersItsDeletion) {
 
 TEST_F(PackagesWindow, ACheckBoxClickActivatesAndPausesItsProduct) {
     Install(jx::kDode, false);
-    exceldouble::SeedState({BarNamed("File"), BarNamed("Standard"), BarNamed("JX-Vurev")});
+    exceldouble::SeedState({exceldouble::Bar::Named("File"), exceldouble::Bar::Named("Standard"), exceldouble::Bar::Named("JX-Vurev")});
     ASSERT_NE(Open(), nullptr);
     const jx::Product& d = kProducts[jx::kDode];
     Click(d.checkId);

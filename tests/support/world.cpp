@@ -264,16 +264,19 @@ void MakeFolders(const std::string& path) {
     fs::create_directories(path, ec);
 }
 
-void SetWriteTime(const std::string& path, long long secondsAfter2020) {
+void SetWriteTicks(const std::string& path, unsigned long long ticksAfter2020) {
     // 2020-01-01 00:00:00 UTC in 100-ns ticks since 1601.
-    const unsigned long long base = 132223104000000000ULL;
-    const unsigned long long ticks = base + (unsigned long long)secondsAfter2020 * 10000000ULL;
+    const unsigned long long ticks = 132223104000000000ULL + ticksAfter2020;
     FILETIME ft{(DWORD)(ticks & 0xffffffffu), (DWORD)(ticks >> 32)};
     HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
     CloseHandle(h);
+}
+
+void SetWriteTime(const std::string& path, long long secondsAfter2020) {
+    SetWriteTicks(path, (unsigned long long)secondsAfter2020 * 10000000ULL);
 }
 
 void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value) {

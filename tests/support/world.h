@@ -76,6 +76,8 @@ bool Exists(const std::string& path);                        // file or folder
 void MakeFolders(const std::string& path);                   // every level
 // Sets a file's last-write time to a whole number of seconds after 2020-01-01.
 void SetWriteTime(const std::string& path, long long secondsAfter2020);
+// The same to the 100-ns tick, for times that differ within one second.
+void SetWriteTicks(const std::string& path, unsigned long long ticksAfter2020);
 // Raw registry helpers, independent of the code under test.
 void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value);
 void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWORD value);

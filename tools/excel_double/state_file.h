@@ -10,6 +10,7 @@
 //   <flags>  <args>  <named args>  <status as 8 hex digits>  <object>  <member>  [<argument> ...]
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace exceldouble {
@@ -25,6 +26,13 @@ struct Bar {
     std::vector<Control> controls;
     int resets = 0;        // how many times "Reset" ran on it
     bool deleted = false;  // "Delete" ran: lookups by name fail from then on
+
+    // A visible bar without controls, never reset.
+    static Bar Named(std::string barName) {
+        Bar bar;
+        bar.name = std::move(barName);
+        return bar;
+    }
 
     // Names are matched without regard to (ASCII) case, as Excel does.
     Control* FindControl(const std::string& caption);
