@@ -163,39 +163,37 @@ const std::array<RowSteps, 7> kRowSteps = {{
 }  // namespace
 
 int SetProductActive(const std::string& productKey, int active, const std::string& addin) {
-    // 1. Add-ins are never moved under a running Excel.
+    // Add-ins are never moved under a running Excel.
     if (jx::IsExcelRunning()) {
         jx::ShowMessage("Close Excel First");
         return 0;
     }
-    // 2. Where the product is registered, read before anything changes.
+    // Where the product is registered, read before anything changes.
     const std::string installFolder = jx::GetProductValue(productKey, "Installfolder");
     const std::string pausedFolder = jx::GetProductValue(productKey, "Installfolder1");
     const std::string folder = installFolder.empty() ? pausedFolder : installFolder;
-    // 3.
     const std::string excelCopy = XLStartPath(addin);
     const std::string folderCopy = FolderPath(folder, addin);
     const bool turbolizer = productKey.find(kProducts[jx::kTurbolizer].key) != std::string::npos;
 
     if (active == 1 && !pausedFolder.empty()) {
-        // 4. Activate.
+        // Activate.
         jx::SetProductValue(productKey, "Installfolder", pausedFolder);
         jx::SetProductValue(productKey, "Installfolder1", "");
         jx::CopyFileOver(folderCopy, excelCopy);
         jx::ActivateAddin(productKey);
         if (turbolizer) ActivateTurbolizerAddins(folder);
     } else {
-        // 5. Pause (also a product that is not installed: both values stay empty).
+        // Pause (also a product that is not installed: both values stay empty).
         jx::SetProductValue(productKey, "Installfolder", "");
         jx::SetProductValue(productKey, "Installfolder1", installFolder);
         CopyBackAndRemove(excelCopy, folderCopy);
         jx::DeactivateAddin(productKey);
         if (turbolizer) PauseTurbolizerAddins(folder);
     }
-    // 6., 7. With the settings already changed.
+    // With the settings already changed.
     ApplyCommonAddinRule(folder);
     ApplySharedPivotRule();
-    // 8.
     State().commonAddinNeeded = jx::IsCommonAddinNeeded();
     return 1;
 }
@@ -205,22 +203,19 @@ void ActiveCheckBoxCommand(MainView& view, int row) {
     const RowSteps& steps = kRowSteps[row];
     int& value = view.values.active[row];
 
-    // 1. The click has toggled the box: the value now holds the requested state.
+    // The click has toggled the box: the value now holds the requested state.
     view.ReadControls();
     if (steps.freshRootDecision) ClearSettingsRootDecision();
-    // 2., 3. A refusal puts the box back.
+    // A refusal puts the box back.
     if (!SetProductActive(product.key, value, product.addin)) {
         value = 1 - value;
         view.ShowValues();
     }
-    // 4.
     view.EnableControl(product.demoId, value == 1);
     view.EnableControl(product.uninstallId, value == 1);
-    // 5. Only a pause leaves toolbars behind.
+    // Only a pause leaves toolbars behind.
     if (value == 0) AdjustToolbars(view);
-    // 6.
     if (steps.extra) steps.extra(view, value);
-    // 7.
     view.ShowValues();
 }
 

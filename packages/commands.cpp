@@ -14,21 +14,20 @@ namespace packages {
 int DesktopPauseShortcutExists() { return jx::FileExists(jx::DesktopPauseShortcutPath()); }
 
 void BackToExcel(MainView& view) {
-    // 1.
     view.ReadControls();
-    // 2. The automatic pass stays quiet.
+    // The automatic pass stays quiet.
     if (jx::IsExcelRunning()) {
         if (State().automaticMode == 0) jx::ShowMessage("Excel already Open", "Pause JX Products");
         return;
     }
-    // 3. The workbook the caller of the automatic pass wants back (always empty interactively).
+    // The workbook the caller of the automatic pass wants back (always empty interactively).
     const std::string& returnFile = State().returnFile;
     if (!returnFile.empty() && jx::FileExists(returnFile)) {
         view.Open(returnFile, SW_SHOWNORMAL);
         view.Close();
         return;
     }
-    // 4. Excel itself; this command knows versions 12 down to 8 only.
+    // Excel itself; this command knows versions 12 down to 8 only.
     std::string excelFolder;
     if (!ReadExcelInstallRoot(12, 8, excelFolder)) return;
     const std::string excel = excelFolder + "\\Excel.exe";

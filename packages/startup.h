@@ -7,15 +7,15 @@
 
 namespace packages {
 
-// Initialisation steps 2 to 7: automatic mode, a second's wait, Excel's folder, the scans.
+// Start-up shared by both modes: automatic mode, a second's wait, Excel's folder, the scans.
 void StartUp(MainView& view);
 
 // The whole automatic pass, with its wait; ends by closing the window.
 void RunAutomaticPass(MainView& view);
 // Its steps without the wait, for callers that test them one by one.
-void ReadAutomaticRequest();               // 1., 2.
-void ToggleRequestedProducts(MainView& view);   // 4.
-void FinishAutomaticPass(MainView& view);       // 5.-7.
+void ReadAutomaticRequest();
+void ToggleRequestedProducts(MainView& view);
+void FinishAutomaticPass(MainView& view);
 
 // A return file that names a demo workbook is not reopened: empty text then, else the file
 // lower-cased.

@@ -46,28 +46,25 @@ std::vector<std::string> BarsToHide(const ToolbarInputs& inputs) {
 }
 
 void AdjustToolbars(MainView& view) {
-    // 1., 2.
     jx::Wait(500);
+    // The automatic pass starts no Excel of its own.
     if (State().automaticMode != 0) return;
-    // 3.-5. The progress window is painted once before Excel blocks the thread. Owned by the
+    // The progress window is painted once before Excel blocks the thread. Owned by the
     // main window, it stays above that topmost window.
     jx::Dialog progress(IDD_PROGRESS);
     progress.CreateModeless(view.Owner());
     progress.Show(SW_SHOWNORMAL);
     jx::HiddenExcel excel;
     excel.Start();
-    // 6.
     ToolbarInputs inputs;
     inputs.commonAddinNeeded = State().commonAddinNeeded;
     inputs.turbolizerActive = State().turbolizerActiveCopy;
     inputs.didaFolderEmpty = jx::GetProductValue(jx::kProducts[jx::kDida].key, "Installfolder").empty();
     inputs.vededFolderEmpty = jx::GetProductValueRedetect(jx::kProducts[jx::kVeded].key, "Installfolder").empty();
     for (const std::string& bar : BarsToHide(inputs)) excel.SetBarVisible(bar, 0);
-    // 7., 8.
     excel.ResetBar(jx::toolbars::kFile);
     excel.ResetBar(jx::toolbars::kStandard);
     excel.Quit();
-    // 9., 10.
     progress.Close(0);
     view.ShowValues();
 }
