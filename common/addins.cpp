@@ -65,15 +65,6 @@ bool WriteSeconds(const std::string& path, unsigned long long& seconds) {
     return true;
 }
 
-// Copies source over target unless the target is marked read-only. Windows refuses to replace a
-// read-only file by itself; Wine leaves that to Unix permissions, which do not stop the
-// superuser, so the mark is honoured here on every platform.
-int CopyOverWritable(const std::string& source, const std::string& target) {
-    const DWORD attributes = PathFits(target) ? GetFileAttributesA(target.c_str()) : INVALID_FILE_ATTRIBUTES;
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return 0;
-    return CopyFileOver(source, target);
-}
-
 }  // namespace
 
 int IsCopyNeeded(const std::string& source, const std::string& target) {
@@ -103,7 +94,7 @@ int ActivateAddin(const std::string& name) {
     if (source.empty() || target.empty()) return 0;
 
     if (IsCopyNeeded(source, target) != 1) return 0;
-    return CopyOverWritable(source, target);
+    return CopyFileOver(source, target);
 }
 
 void DeactivateAddin(const std::string& name) {
@@ -134,7 +125,7 @@ int CopyUserAddinsToExcel() {
     for (const UserAddinRow& row : kUserAddinRows) {
         const std::string source = FileIn(userFolder, row.file);
         if (source.empty() || !FileExists(source) || !IsActive(row.gatingKey)) continue;
-        if (const std::string target = FileIn(excelStartUp, row.file); !target.empty()) CopyOverWritable(source, target);
+        if (const std::string target = FileIn(excelStartUp, row.file); !target.empty()) CopyFileOver(source, target);
         if (row.needsCommonAddin) commonAddinWanted = true;
     }
 

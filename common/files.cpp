@@ -26,6 +26,10 @@ int FileExists(const std::string& path) {
 
 int CopyFileOver(const std::string& source, const std::string& target) {
     if (!PathFits(source) || !PathFits(target)) return 0;
+    // Windows refuses to replace a read-only file; Wine leaves that to Unix permissions, which do
+    // not stop the superuser. Honour the mark here so a protected file is never replaced.
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return 0;
     return CopyFileA(source.c_str(), target.c_str(), FALSE) ? 1 : 0;
 }
 

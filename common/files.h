@@ -13,7 +13,8 @@ std::string CollapseBackslashes(std::string path);
 // 1 when the file can be opened for reading; doubled backslashes after the first two characters
 // are taken as one. A folder answers 0.
 int FileExists(const std::string& path);
-// Copies source over target (replacing it); non-zero on success.
+// Copies source over target (replacing it, unless it is marked read-only, as Windows does);
+// non-zero on success.
 int CopyFileOver(const std::string& source, const std::string& target);
 // Copies source to target only when target is missing; non-zero on success.
 int CopyFileIfMissing(const std::string& source, const std::string& target);
