@@ -29,6 +29,16 @@ constexpr std::array<const char*, 4> kLeftoverFolders{
     "C:\\Documents and Settings\\All Users\\Application Data\\VORN",
 };
 
+// Products whose install folder (active or paused) keeps the shared pieces, in the order they are
+// asked. The order matters beyond the answer: with settings at the user root, each read copies a
+// machine-root value to the user root, and the asking stops at the first product found.
+constexpr std::array<const char*, 8> kInstallFolderKeys{"JXCalc", "JXChart", "JXFormat",  "JXPivot",
+                                                        "JXZevi", "JXSplit", "JXViruv", "Lattiform"};
+
+// Products whose "Installed" mark counts as another installed product, in the order they are asked.
+constexpr std::array<const char*, 7> kInstalledMarkKeys{"Lattiform", "JXCalc", "JXChart", "JXFormat",
+                                                        "JXPivot",   "JXZevi", "JXViruv"};
+
 // Office versions whose Excel program folder the clean-up looks at, newest first.
 constexpr int kNewestOffice = 15, kOldestOffice = 9;
 
@@ -57,9 +67,9 @@ std::string MachineExcelFolder() {
 
 // Whether any product of the family, active or paused, still has an install folder.
 bool AnyProductInstalled() {
-    for (const Product& product : kProducts)
-        if (!GetProductValueOrAlternate(product.key, kInstallFolder).empty()) return true;
-    return !GetProductValueOrAlternate(kSplitKey, kInstallFolder).empty();
+    for (const char* key : kInstallFolderKeys)
+        if (!GetProductValueOrAlternate(key, kInstallFolder).empty()) return true;
+    return false;
 }
 
 // The folder that holds the users' profiles, derived from the current user's start-menu Programs
@@ -159,8 +169,8 @@ int IsProductMarkedInstalled(const std::string& productKey, const std::string& e
 }
 
 int NoOtherProductInstalled(const std::string& productKey) {
-    for (const Product& product : kProducts)
-        if (IsProductMarkedInstalled(product.key, productKey)) return 0;
+    for (const char* key : kInstalledMarkKeys)
+        if (IsProductMarkedInstalled(key, productKey)) return 0;
     return 1;
 }
 

@@ -248,6 +248,21 @@ TEST_F(Removal, LeftoversGoFromEveryFolderOfTheTableAndStrangersStay) {
     for (const auto& file : stay) EXPECT_TRUE(Exists(file)) << file;
 }
 
+// With settings at the user root, each read copies a machine-root value to the user root, so the
+// user root shows which products were asked before the first installed one was found.
+TEST_F(Removal, InstallFoldersAreAskedInTheirOwnOrder) {
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
+    Set("JXFormat", "Installfolder", Path("VORN\\jxformat"));
+    Set("JXCalc", "Installfolder", Path("VORN\\jxcalc"));
+    Set("Lattiform", "Installfolder1", Path("VORN\\turbolizer"));
+    jx::CleanUpLeftovers();
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, ProductKey("JXCalc"), "Installfolder"), Path("VORN\\jxcalc"))
+        << "Dode is asked first";
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, ProductKey("JXFormat"), "Installfolder"), "<missing>")
+        << "the asking stops at the first installed product";
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, ProductKey("Lattiform"), "Installfolder1"), "<missing>");
+}
+
 TEST_F(Removal, LastProductTakesTheSharedPiecesAlong) {
     RegisterOffice(12, excelFolder);
     PlaceSharedPieces();
@@ -398,6 +413,18 @@ TEST_F(Removal, NoOtherProductWithOnlyTheAskingProductMarked) {
     Set("JXViruv", "Installed", "01/02/2024");
     EXPECT_EQ(jx::NoOtherProductInstalled("JXViruv"), 1);
     EXPECT_EQ(jx::NoOtherProductInstalled("JXCalc"), 0);
+}
+
+// As above: the user root shows which marks were asked before the first one found.
+TEST_F(Removal, InstalledMarksAreAskedInTheirOwnOrder) {
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
+    Set("JXCalc", "Installed", "01/02/2023");
+    Set("Lattiform", "Installed", "01/02/2024");
+    EXPECT_EQ(jx::NoOtherProductInstalled("JXViruv"), 0);
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, ProductKey("Lattiform"), "Installed"), "01/02/2024")
+        << "Turbolizer is asked first";
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, ProductKey("JXCalc"), "Installed"), "<missing>")
+        << "the asking stops at the first marked product";
 }
 
 class OtherProduct : public Removal, public ::testing::WithParamInterface<const char*> {};
