@@ -14,6 +14,8 @@ namespace jx {
 namespace {
 
 const char* const kInstallFolder = "Installfolder";
+// The name under which the common add-in is taken out of the user's XLSTART folder.
+const char* const kCommonAddinInUserFolder = "jxcommon.xla";
 
 // One row of the copy from the user's XLSTART folder into Excel's program start-up folder: the
 // file, the product whose install folder must be set, and whether the row needs the common add-in.
@@ -109,7 +111,7 @@ void DeactivateAddin(const std::string& name) {
         const std::string path = FileIn(folder, holder);
         if (!path.empty() && FileExists(path)) return;
     }
-    if (const std::string common = FileIn(folder, kCommonAddin); !common.empty()) DeleteFileAt(common);
+    if (const std::string common = FileIn(folder, kCommonAddinInUserFolder); !common.empty()) DeleteFileAt(common);
 }
 
 int CopyUserAddinsToExcel() {
