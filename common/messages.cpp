@@ -63,8 +63,12 @@ int GetMessageLevel() {
     g_level.read = true;
     std::ifstream in("messages.txt", std::ios::binary);
     if (!in) {
-        std::ofstream out("messages.txt", std::ios::binary);
-        if (out) out << "0\r\n";
+        // Created only when it is really missing: a switch file that exists but cannot be read
+        // now (locked by an editor) is the user's and stays as it is.
+        if (GetFileAttributesA("messages.txt") == INVALID_FILE_ATTRIBUTES) {
+            std::ofstream out("messages.txt", std::ios::binary);
+            if (out) out << "0\r\n";
+        }
         g_level.level = 0;
         return 0;
     }

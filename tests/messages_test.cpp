@@ -52,6 +52,17 @@ TEST_F(Messages, MissingSwitchFileIsCreatedOff) {
     EXPECT_EQ(ReadTextFile(Path("messages.txt")), "0\r\n");
 }
 
+TEST_F(Messages, UnreadableSwitchFileIsLeftAsItIs) {
+    WriteTextFile(Path("messages.txt"), "2\r\nthe user's notes\r\n");
+    // Held by another program without sharing: it cannot be read now.
+    HANDLE held = CreateFileA(Path("messages.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(jx::GetMessageLevel(), 0);
+    CloseHandle(held);
+    EXPECT_EQ(ReadTextFile(Path("messages.txt")), "2\r\nthe user's notes\r\n");
+}
+
 TEST_F(Messages, MessageLevelIsReadOncePerRun) {
     WriteTextFile(Path("messages.txt"), "2\r\n");
     EXPECT_EQ(jx::GetMessageLevel(), 2);
