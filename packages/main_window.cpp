@@ -10,7 +10,6 @@
 #include "settings.h"
 #include "startup.h"
 #include "state.h"
-#include "text.h"
 
 namespace packages {
 
@@ -42,14 +41,14 @@ bool MainWindow::OnInit() {
 
 void MainWindow::InteractiveInit() {
     MakeTopmost();
-    values.jxgp = jx::NumberOf(jx::GetProductValue(jx::kProducts[jx::kTurbolizer].key, "JXGP"));
+    values.jxgp = IntegerValue(jx::GetProductValue(jx::kProducts[jx::kTurbolizer].key, "JXGP"));
     if (jx::GetEnv("USERNAME") == JX_DEVELOPER_LOGIN) {
         EnableControl(IDC_XLSTART, true);
         ShowControl(IDC_XLSTART, true);
         ShowControl(IDC_JX_GP, true);
     }
     SetCaption(IDC_SHORTCUT, DesktopPauseShortcutExists() ? "Delete Shortcut" : "Create Shortcut");
-    values.xlstart = 1 - jx::NumberOf(jx::GetTestValue("TamskNoXLA"));
+    values.xlstart = 1 - IntegerValue(jx::GetTestValue("TamskNoXLA"));
     ShowValues();
     ApplyRowStates(*this);
     ShowValues();

@@ -32,8 +32,16 @@ void SwitchRow(MainView& view, ProductRow row, int value) {
 
 }  // namespace
 
+int IntegerValue(const std::string& text) {
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        const int magnitude = jx::NumberOf(text.substr(1));
+        return text[0] == '-' ? -magnitude : magnitude;
+    }
+    return jx::NumberOf(text);
+}
+
 void StartUp(MainView& view) {
-    State().automaticMode = jx::NumberOf(jx::GetProductValue("", "AutoPause"));
+    State().automaticMode = IntegerValue(jx::GetProductValue("", "AutoPause"));
     jx::Wait(1000);
     FindExcelFolder();
     StoreExcelFolderSetting();

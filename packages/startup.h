@@ -7,6 +7,10 @@
 
 namespace packages {
 
+// The integer a setting's text stands for, sign included: "-1" is a negative automatic mode, which
+// toggles the named product as mode 1 does. Not a number: 0.
+int IntegerValue(const std::string& text);
+
 // Start-up shared by both modes: automatic mode, a second's wait, Excel's folder, the scans.
 void StartUp(MainView& view);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "activate.h"
@@ -624,8 +625,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"TurbolizerByItsKey", 1, "Lattiform", {}},
                       ToggleCase{"CaseCounts", 1, "jxcalc", {}},
                       ToggleCase{"Veded", 1, "JXViruv", {jx::kVeded}},
+                      ToggleCase{"NegativeModeTogglesOnlyTheNamed", -1, "JXCalc", {jx::kDode}},
                       ToggleCase{"ModeFourTogglesAll", 4, "", {0, 1, 2, 3, 4, 5, 6}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutomaticMode, SettingTextsGiveTheirSignedIntegerValue) {
+    const std::pair<const char*, int> cases[] = {{"", 0},   {"abc", 0}, {"2", 2},   {"-1", -1},
+                                                 {"+3", 3}, {"-", 0},   {"4x", 4},  {"-2x", -2}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(packages::IntegerValue(text), value) << text;
+}
+
+TEST_F(PackagesLogic, ANegativeAutoPauseIsAnAutomaticMode) {
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPause", "-1");
+    FakeView view;
+    packages::StartUp(view);
+    EXPECT_EQ(packages::State().automaticMode, -1);
+}
 
 TEST(ReturnFile, ADemoWorkbookIsNotReopened) {
     EXPECT_EQ(packages::ReturnFileToReopen("C:\\Books\\Sales.XLS"), "c:\\books\\sales.xls");
