@@ -132,7 +132,17 @@ HICON LoadProgramIcon(int id, bool small) {
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, cx, cy, LR_SHARED));
 }
 
-HWND FindTopLevelWindow(const std::string& caption) { return FindWindowA(nullptr, caption.c_str()); }
+HWND FindTopLevelWindow(const std::string& caption) {
+    // The system's search ignores case; a caption that differs in case is not ours, so each
+    // window it offers is checked for the exact text.
+    for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, caption.c_str()); window;
+         window = FindWindowExA(nullptr, window, nullptr, caption.c_str())) {
+        std::string text(caption.size() + 2, '\0');
+        text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+        if (text == caption) return window;
+    }
+    return nullptr;
+}
 
 void ShellOpen(HWND owner, const std::string& target, int showCommand) {
     ShellExecuteA(owner, "Open", target.c_str(), "", nullptr, showCommand);

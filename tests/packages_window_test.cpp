@@ -194,3 +194,24 @@ TEST_F(PackagesWindow, EnterAndEscapeCloseTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The single-copy check looks for our caption exactly: a window whose caption differs only in
+// case is another program's, and does not stop the package manager.
+TEST(SingleCopy, OnlyTheExactCaptionCountsAsAnotherCopy) {
+    const std::string exact = jx::kMainWindowTitle;
+    const std::string lower = "pause/download/uninstall jx products";
+    HWND other = CreateWindowExA(0, "STATIC", lower.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(jx::FindTopLevelWindow(exact), nullptr);
+    HWND ours = CreateWindowExA(0, "STATIC", exact.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(ours, nullptr);
+    EXPECT_EQ(jx::FindTopLevelWindow(exact), ours);
+    DestroyWindow(ours);
+    DestroyWindow(other);
+}
+
+}  // namespace
