@@ -1,5 +1,7 @@
 #include "double_control.h"
 
+#include "module_path.h"
+
 #include <atomic>
 
 namespace exceldouble {
@@ -10,16 +12,7 @@ const DWORD kStartTimeoutMs = 30000;
 const DWORD kStopTimeoutMs = 30000;
 
 std::string ProgramFolder() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, path.data(), (DWORD)path.size());
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::string path = ModuleFileName(nullptr);
     return path.substr(0, path.find_last_of('\\'));
 }
 

@@ -4,6 +4,7 @@
 // Test hook: when the environment variable JX_EXCEL_DOUBLE_REFUSE holds a failing HRESULT (hex,
 // e.g. 80080005), creating the application fails with it, as when Excel cannot start.
 #include "automation.h"
+#include "module_path.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -75,18 +76,7 @@ bool SetText(const std::string& key, const char* name, const std::string& value)
     return rc == ERROR_SUCCESS;
 }
 
-std::string ModulePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(g_module, path.data(), (DWORD)path.size());
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
+std::string ModulePath() { return exceldouble::ModuleFileName(g_module); }
 
 }  // namespace
 
