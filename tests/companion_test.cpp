@@ -27,7 +27,7 @@ class Companion : public ExcelWorld {
 protected:
     void SetUp() override {
         ExcelWorld::SetUp();
-        dll_ = LoadLibraryA((ProgramFolder() + "\\JXStats1.dll").c_str());
+        dll_ = LoadLibraryA((DeliverablesFolder() + "\\JXStats1.dll").c_str());
         ASSERT_NE(dll_, nullptr);
     }
     void TearDown() override {

@@ -318,7 +318,7 @@ protected:
     Outcome RunChild(const std::string& mode) {
         Outcome out;
         const std::string boxFile = Path("box.txt"), marker = Path("marker.txt");
-        const std::string exe = ProgramFolder() + "\\excel_fatal_child.exe";
+        const std::string exe = ToolsFolder() + "\\excel_fatal_child.exe";
         std::string command = "\"" + exe + "\" " + mode + " \"" + boxFile + "\" \"" + marker + "\"";
         STARTUPINFOA si{};
         si.cb = sizeof si;

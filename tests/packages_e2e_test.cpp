@@ -151,7 +151,7 @@ protected:
     }
 
     // Starts the package manager in the scratch folder; it inherits the world's environment.
-    void Start() { ASSERT_TRUE(app.Start(jxtest::ProgramFolder() + "\\" + jx::kPackageManagerExe, scratch)); }
+    void Start() { ASSERT_TRUE(app.Start(jxtest::DeliverablesFolder() + "\\" + jx::kPackageManagerExe, scratch)); }
 
     // Starts it and waits for its window (interactive mode).
     void Open() {
@@ -204,7 +204,7 @@ protected:
     // Makes files of kReturnFileExtension open with a stand-in that leaves "handler.started".
     std::string RegisterReturnFileHandler() {
         const std::string handler = Path("handler.exe");
-        EXPECT_TRUE(CopyFileA((jxtest::ProgramFolder() + "\\standin.exe").c_str(), handler.c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), handler.c_str(), FALSE));
         jxtest::RegSet(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileExtension, "",
                        kReturnFileClass);
         jxtest::RegSet(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileClass + "\\shell\\open\\command",
@@ -214,7 +214,7 @@ protected:
 
     // Puts a stand-in where Excel.exe would be; it leaves "Excel.started" when started.
     std::string InstallExcelStandIn() {
-        EXPECT_TRUE(CopyFileA((jxtest::ProgramFolder() + "\\standin.exe").c_str(), (excelFolder + "\\Excel.exe").c_str(),
+        EXPECT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), (excelFolder + "\\Excel.exe").c_str(),
                               FALSE));
         return excelFolder + "\\Excel.started";
     }
@@ -246,7 +246,7 @@ TEST_F(PackagesEndToEnd, RowsShowActivePausedAndMissingProductsAndASecondCopyEnd
 
     // A second copy sees the window and ends at once, showing nothing; the first keeps running.
     robot::Process second;
-    ASSERT_TRUE(second.Start(jxtest::ProgramFolder() + "\\" + jx::kPackageManagerExe, scratch));
+    ASSERT_TRUE(second.Start(jxtest::DeliverablesFolder() + "\\" + jx::kPackageManagerExe, scratch));
     DWORD code = 1;
     ASSERT_TRUE(second.WaitExit(kSecondCopyTimeoutMs, &code)) << "a copy that opened its window would wait for the user";
     EXPECT_EQ(code, 0u);

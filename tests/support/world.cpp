@@ -339,4 +339,7 @@ std::string ProgramFolder() {
     return p.substr(0, p.find_last_of('\\'));
 }
 
+std::string DeliverablesFolder() { return ProgramFolder(); }
+std::string ToolsFolder() { return ProgramFolder(); }
+
 }  // namespace jxtest

@@ -87,7 +87,11 @@ bool RegKeyExists(HKEY root, const std::string& key);
 void DeleteRegTree(HKEY root, const std::string& key);
 // Registers Excel's program folder for one Office version (HKLM InstallRoot "Path").
 void RegisterOffice(int version, const std::string& excelFolder);
-// Folder of the running test program (build/bin), with trailing backslash removed.
+// Folder of the running test program, with trailing backslash removed.
 std::string ProgramFolder();
+// Folder of the deliverables (JXPackages.exe, JXStats1.dll ...), and of the tools that tests start
+// (the robot's stand-ins, the Excel double's programs, helper children); no trailing backslash.
+std::string DeliverablesFolder();
+std::string ToolsFolder();
 
 }  // namespace jxtest

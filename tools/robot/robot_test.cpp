@@ -15,7 +15,7 @@ class RobotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         robot::ReportToGoogleTest();
-        ASSERT_TRUE(app.Start(jxtest::ProgramFolder() + "\\robot_fixture.exe"));
+        ASSERT_TRUE(app.Start(jxtest::ToolsFolder() + "\\robot_fixture.exe"));
         dialog = robot::WaitDialog(app.id(), kCaption);
         ASSERT_TRUE(dialog);
     }
