@@ -48,13 +48,6 @@ std::string XLStartFolder() {
     return UserXLStartFolder();
 }
 
-// A file in a folder, or the empty text (which every file operation refuses) when the folder is
-// unknown or the whole path would not fit a Windows path.
-std::string FileIn(const std::string& folder, const std::string& file) {
-    if (folder.empty() || file.empty()) return {};
-    std::string path = JoinPath(folder, file);
-    return PathFits(path) ? path : std::string();
-}
 
 // Last-write time in whole seconds, as a directory listing shows it; false when it cannot be read.
 bool WriteSeconds(const std::string& path, unsigned long long& seconds) {
@@ -84,7 +77,7 @@ int ActivateAddin(const std::string& name) {
     if (!HasDot(name)) {
         fileName = name + ".xla";
         const std::string excelFolder = GetProductValue("", "Excelfolder");
-        if (!excelFolder.empty()) source = FileIn(excelFolder + "\\XLSTART", fileName);
+        if (!excelFolder.empty()) source = FileIn(ExcelStartupFolder(excelFolder, StartupSpelling::XLSTART), fileName);
     } else {
         fileName = name;
         if (PathFits(name)) source = name;   // relative to the current folder
@@ -121,7 +114,7 @@ int CopyUserAddinsToExcel() {
 
     const std::string excelFolder = GetProductValue("", "ExcelFolder");
     if (excelFolder.empty()) return 0;
-    const std::string excelStartUp = excelFolder + "\\XLStart";
+    const std::string excelStartUp = ExcelStartupFolder(excelFolder);
 
     bool commonAddinWanted = false;
     for (const UserAddinRow& row : kUserAddinRows) {

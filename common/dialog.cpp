@@ -148,6 +148,4 @@ void ShellOpen(HWND owner, const std::string& target, int showCommand) {
     ShellExecuteA(owner, "Open", target.c_str(), "", nullptr, showCommand);
 }
 
-void Wait(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
-
 }  // namespace jx

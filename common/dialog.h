@@ -3,6 +3,7 @@
 // integer check values and check boxes, and the picture drawn while it is minimized. Also the few
 // window and shell calls the programs' steps need, so that those steps stay free of platform calls.
 #pragma once
+#include "waits.h"   // a blocking wait; the window does not answer meanwhile
 #include <windows.h>
 
 #include <functional>
@@ -83,7 +84,4 @@ HWND FindTopLevelWindow(const std::string& caption);
 // Starts a document, program or web address through the shell: verb "Open", no parameters, no
 // working folder. The result is not reported: callers do not act on it.
 void ShellOpen(HWND owner, const std::string& target, int showCommand);
-// A blocking wait on the calling thread; the window does not answer meanwhile.
-void Wait(int milliseconds);
-
 }  // namespace jx

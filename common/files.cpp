@@ -86,6 +86,14 @@ std::string CurrentFolder() {
     return folder;
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    std::string path = folder + "\\" + name;
+    return PathFits(path) ? path : std::string();
+}
+
+std::string FileIn(const std::string& folder, const std::string& name) {
+    if (folder.empty() || name.empty()) return {};
+    return JoinPath(folder, name);
+}
 
 }  // namespace jx

@@ -30,7 +30,11 @@ int RemoveFolder(const std::string& path);
 std::string GetEnv(const char* name, bool* found = nullptr);
 // The process's current folder (without trailing backslash, except for a drive root).
 std::string CurrentFolder();
-// "%s\%s"
+// "folder\name" ("%s\%s"), or the empty text, which every file operation refuses, when the result
+// would not fit a Windows path: a path is never cut into another one.
 std::string JoinPath(const std::string& folder, const std::string& name);
+// JoinPath, and the empty text too when the folder or the name is empty: an unknown folder would
+// otherwise name a file at the root of the current drive.
+std::string FileIn(const std::string& folder, const std::string& name);
 
 }  // namespace jx

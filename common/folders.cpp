@@ -114,6 +114,33 @@ void WarnExcel2007(const std::string& product) {
         ShowMessage("Visit Web Site for Information on Using VORN Add-ins with Excel 2007", "Install Warning for Excel 2007");
 }
 
+std::string ExcelStartupFolder(const std::string& excelFolder, StartupSpelling spelling) {
+    const char* last = spelling == StartupSpelling::xlstart   ? "xlstart"
+                       : spelling == StartupSpelling::XLSTART ? "XLSTART"
+                                                              : "XLStart";
+    return JoinPath(excelFolder, last);
+}
+
+namespace {
+// A folder text from one of the system's "give me a folder" functions (size query, then fill).
+template <typename Query>
+std::string SystemFolderText(Query query) {
+    const UINT size = query(nullptr, 0);
+    if (size == 0) return {};
+    std::string folder(size, '\0');
+    const UINT got = query(folder.data(), size);
+    folder.resize(got < size ? got : 0);
+    return folder;
+}
+}  // namespace
+
+std::string SystemFolderOf32BitPrograms() {
+    // 32-bit Windows has no such folder and answers 0: its one system folder is the 32-bit one.
+    std::string folder = SystemFolderText(GetSystemWow64DirectoryA);
+    if (folder.empty()) folder = SystemFolderText(GetSystemDirectoryA);
+    return folder;
+}
+
 std::string UserXLStartFolder() { return GetEnv("APPDATA") + "\\Microsoft\\Excel\\XLSTART"; }
 
 std::string DesktopPauseShortcutPath() {

@@ -17,6 +17,17 @@ std::string GetProgramsFolder();
 const std::string& ProgramsFolder();
 void WarnExcel2007(const std::string& product);
 
+// Excel's program start-up folder below its program folder: "<excelFolder>\XLStart". Windows
+// ignores the case of the last part, but a user or a test sees it in a path, so each rule keeps
+// the spelling it was given. An empty Excel folder gives "\XLStart" (refusing it is the caller's
+// rule); a result too long for a Windows path gives the empty text.
+enum class StartupSpelling { XLStart, xlstart, XLSTART };
+std::string ExcelStartupFolder(const std::string& excelFolder, StartupSpelling spelling = StartupSpelling::XLStart);
+
+// The system folder that 32-bit programs see, where the family's 32-bit installers put their
+// system files: SysWOW64 on 64-bit Windows, the system folder on 32-bit Windows. Empty on failure.
+std::string SystemFolderOf32BitPrograms();
+
 // The user's XLSTART folder, "%APPDATA%\Microsoft\Excel\XLSTART".
 std::string UserXLStartFolder();
 // The desktop pause shortcut, "%USERPROFILE%\Desktop\ZI-Vuvoridi Pause.lnk".

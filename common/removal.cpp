@@ -4,6 +4,7 @@
 #include "catalog.h"
 #include "files.h"
 #include "folders.h"
+#include "office.h"
 #include "settings.h"
 #include "text.h"
 #include "win/handles.h"
@@ -42,13 +43,6 @@ constexpr std::array<const char*, 7> kInstalledMarkKeys{"Lattiform", "JXCalc", "
 // Office versions whose Excel program folder the clean-up looks at, newest first.
 constexpr int kNewestOffice = 15, kOldestOffice = 9;
 
-// A file in a folder, or the empty text (refused by every file operation) when the folder is
-// unknown or the path would not fit: an empty folder would name the root of the current drive.
-std::string FileIn(const std::string& folder, const std::string& file) {
-    if (folder.empty() || file.empty()) return {};
-    std::string path = JoinPath(folder, file);
-    return PathFits(path) ? path : std::string();
-}
 
 void DeleteIn(const std::string& folder, const std::string& file) {
     if (const std::string path = FileIn(folder, file); !path.empty()) DeleteFileAt(path);
@@ -56,13 +50,9 @@ void DeleteIn(const std::string& folder, const std::string& file) {
 
 // Excel's program folder of the newest Office version found on the machine; empty when none is.
 std::string MachineExcelFolder() {
-    RegistryAccess machine(HKEY_LOCAL_MACHINE);
-    for (int version = kNewestOffice; version >= kOldestOffice; --version) {
-        std::string path;
-        const std::string key = "Software\\Microsoft\\Office\\" + IntToString(version) + ".0\\Excel\\InstallRoot";
-        if (machine.ReadString(key, "Path", path)) return path;
-    }
-    return {};
+    std::string folder;
+    FindMachineExcelFolder(kNewestOffice, kOldestOffice, folder);
+    return folder;
 }
 
 // Whether any product of the family, active or paused, still has an install folder.
@@ -97,7 +87,7 @@ std::string AllUsersProgramsFolder(const std::string& userPrograms) {
 void RemoveSharedPieces(const std::string& excelFolder) {
     if (!GetEnv("USERPROFILE").empty()) DeleteFileAt(DesktopPauseShortcutPath());
 
-    const std::string excelStartUp = excelFolder.empty() ? std::string() : excelFolder + "\\XLStart";
+    const std::string excelStartUp = excelFolder.empty() ? std::string() : ExcelStartupFolder(excelFolder);
     for (const char* addin : {kPauseAddin, kCustomAddin}) {
         DeleteIn(excelStartUp, addin);
         DeactivateAddin(addin);
@@ -177,10 +167,8 @@ int NoOtherProductInstalled(const std::string& productKey) {
 int DeleteSystemFile(const std::string& fileName) {
     // Only a plain file name: anything with a folder part would reach outside the system folder.
     if (fileName.empty() || fileName.find_first_of("\\/:") != std::string::npos) return -1;
-    const UINT size = GetSystemDirectoryA(nullptr, 0);
-    if (size == 0) return -1;
-    std::string folder(size, '\0');
-    folder.resize(GetSystemDirectoryA(folder.data(), size));
+    const std::string folder = SystemFolderOf32BitPrograms();
+    if (folder.empty()) return -1;
     const std::string path = FileIn(folder, fileName);
     return !path.empty() && DeleteFileAt(path) ? 0 : -1;
 }

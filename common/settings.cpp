@@ -108,15 +108,22 @@ int RegistryValue::GetStringList(std::vector<std::string>& list) const {
 
 RegistryAccess::~RegistryAccess() = default;
 
+REGSAM RegistryAccess::ViewFlag() const {
+    // Only the machine root has two views; the user root is shared by both.
+    if (!machineRoot_) return 0;
+    return view_ == RegistryView::Native64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+}
+
 HKEY RegistryAccess::SetRoot(HKEY root) {
     HKEY old = root_;
     root_ = root;
+    machineRoot_ = root == HKEY_LOCAL_MACHINE;
     return old;
 }
 
 int RegistryAccess::ReadValue(const std::string& subKey, const std::string& name, RegistryValue& value) {
     win::RegKey key;
-    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
     DWORD type = REG_NONE, size = 0;
     if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return 0;
     value.Allocate(size);
@@ -159,7 +166,7 @@ int RegistryAccess::ReadStringList(const std::string& subKey, const std::string&
 
 int RegistryAccess::WriteValue(const std::string& subKey, const std::string& name, const RegistryValue& value) {
     win::RegKey key;
-    if (RegCreateKeyExA(root_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.out(),
+    if (RegCreateKeyExA(root_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | ViewFlag(), nullptr, key.out(),
                         nullptr) != ERROR_SUCCESS)
         return 0;
     return RegSetValueExA(key.get(), name.c_str(), 0, value.GetType(), value.Data(), value.GetSize()) ==
@@ -189,12 +196,12 @@ namespace {
 
 constexpr REGSAM kDeleteAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 
-// Deletes subKey of parent with everything under it. Sub-key 0 is deleted until none is left; any
-// failure stops the deletion and leaves what was not yet deleted.
-int DeleteTree(HKEY parent, const std::string& subKey) {
+// Deletes subKey of parent with everything under it, all inside one registry view. Sub-key 0 is
+// deleted until none is left; any failure stops the deletion and leaves what was not yet deleted.
+int DeleteTree(HKEY parent, const std::string& subKey, REGSAM view) {
     {
         win::RegKey key;
-        if (RegOpenKeyExA(parent, subKey.c_str(), 0, kDeleteAccess, key.out()) != ERROR_SUCCESS) return 0;
+        if (RegOpenKeyExA(parent, subKey.c_str(), 0, kDeleteAccess | view, key.out()) != ERROR_SUCCESS) return 0;
         for (;;) {
             DWORD subKeys = 0, longest = 0;
             if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, nullptr,
@@ -207,10 +214,10 @@ int DeleteTree(HKEY parent, const std::string& subKey) {
                 ERROR_SUCCESS)
                 return 0;
             name.resize(length);
-            if (!DeleteTree(key.get(), name)) return 0;
+            if (!DeleteTree(key.get(), name, view)) return 0;
         }
     }
-    return RegDeleteKeyA(parent, subKey.c_str()) == ERROR_SUCCESS ? 1 : 0;
+    return RegDeleteKeyExA(parent, subKey.c_str(), view, 0) == ERROR_SUCCESS ? 1 : 0;
 }
 
 }  // namespace
@@ -218,19 +225,19 @@ int DeleteTree(HKEY parent, const std::string& subKey) {
 int RegistryAccess::DeleteEntry(const std::string& subKey, const char* name) {
     if (name) {
         win::RegKey key;
-        if (RegOpenKeyExA(root_, subKey.c_str(), 0, kDeleteAccess, key.out()) != ERROR_SUCCESS) return 0;
+        if (RegOpenKeyExA(root_, subKey.c_str(), 0, kDeleteAccess | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
         return RegDeleteValueA(key.get(), name) == ERROR_SUCCESS ? 1 : 0;
     }
     // An empty path names the root itself: its whole tree is never ours to delete.
     if (subKey.empty()) return 0;
-    return DeleteTree(root_, subKey);
+    return DeleteTree(root_, subKey, ViewFlag());
 }
 
 int RegistryAccess::CountEntries(const std::string& subKey, DWORD& subKeys, DWORD& values) {
     subKeys = 0;
     values = 0;
     win::RegKey key;
-    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
     DWORD k = 0, v = 0;
     if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &k, nullptr, nullptr, &v, nullptr, nullptr, nullptr,
                          nullptr) != ERROR_SUCCESS)
@@ -246,6 +253,7 @@ int RegistryAccess::Connect(const char* machine, HKEY root) {
     if (RegConnectRegistryA(name, root, &remote) != ERROR_SUCCESS || !remote) return 0;
     connected_.reset(remote, RegCloseKey);
     root_ = remote;
+    machineRoot_ = root == HKEY_LOCAL_MACHINE;
     return 1;
 }
 
@@ -253,9 +261,9 @@ int RegistryAccess::OnValue(const std::string&, const std::string&, const Regist
 int RegistryAccess::OnKey(const std::string&, int) { return 0; }
 
 int RegistryAccess::Enumerate(const std::string& subKey, int flags) {
-    if (subKey.empty()) return EnumerateKey(root_, std::string(), flags, 0);
     win::RegKey key;
-    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) return 0;
+    // The root too is opened in the view, so that its walk stays on one side.
+    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
     return EnumerateKey(key.get(), subKey, flags, 0);
 }
 
@@ -293,7 +301,7 @@ int RegistryAccess::EnumerateKey(HKEY key, const std::string& path, int flags, i
         name.resize(length);
         if ((flags & kKeys) && !OnKey(name, depth)) return 0;
         win::RegKey child;
-        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ, child.out()) != ERROR_SUCCESS) continue;
+        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | ViewFlag(), child.out()) != ERROR_SUCCESS) continue;
         if (!EnumerateKey(child.get(), path + "\\" + name, flags, depth + 1)) return 0;
     }
 }

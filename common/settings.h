@@ -46,11 +46,18 @@ private:
     DWORD type_ = REG_NONE;
 };
 
+// Which half of the machine registry an access sees on 64-bit Windows. The family's installers
+// and 32-bit Office write HKEY_LOCAL_MACHINE\Software through the 32-bit view, so that is the
+// family's view; only Office's own search also looks at the 64-bit view (a 64-bit Office). The
+// user root is one key for both views. On 32-bit Windows the view flags are ignored.
+enum class RegistryView { Family, Native64 };
+
 // Access to the registry under one root. Every operation opens the sub-key it is given, does its
 // work and closes it again; 1 on success, 0 on any failure.
 class RegistryAccess {
 public:
-    explicit RegistryAccess(HKEY root = HKEY_LOCAL_MACHINE) : root_(root) {}
+    explicit RegistryAccess(HKEY root = HKEY_LOCAL_MACHINE, RegistryView view = RegistryView::Family)
+        : root_(root), view_(view), machineRoot_(root == HKEY_LOCAL_MACHINE) {}
     RegistryAccess(const RegistryAccess&) = default;
     RegistryAccess& operator=(const RegistryAccess&) = default;
     virtual ~RegistryAccess();
@@ -86,7 +93,11 @@ protected:
 
 private:
     int EnumerateKey(HKEY key, const std::string& path, int flags, int depth);
+    // The view flag every open, create and delete under the root carries.
+    REGSAM ViewFlag() const;
     HKEY root_;
+    RegistryView view_;
+    bool machineRoot_;
     // The root obtained by Connect, closed when the last copy of this object goes.
     std::shared_ptr<std::remove_pointer_t<HKEY>> connected_;
 };

@@ -6,6 +6,7 @@
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
+#include "office.h"
 #include "scan.h"
 #include "state.h"
 
@@ -29,7 +30,7 @@ void BackToExcel(MainView& view) {
     }
     // Excel itself; this command knows versions 12 down to 8 only.
     std::string excelFolder;
-    if (!ReadExcelInstallRoot(12, 8, excelFolder)) return;
+    if (!jx::FindMachineExcelFolder(12, 8, excelFolder)) return;
     const std::string excel = excelFolder + "\\Excel.exe";
     if (!jx::FileExists(excel)) return;
     view.Open(excel, SW_SHOWNORMAL);

@@ -1,11 +1,11 @@
 #include "scan.h"
 
 #include <array>
-#include <cstdio>
 
 #include "addins.h"
 #include "catalog.h"
 #include "messages.h"
+#include "office.h"
 #include "settings.h"
 #include "state.h"
 
@@ -38,25 +38,11 @@ bool HasLegacyZadavoFolder() {
            !jx::GetProductValue(jx::kLegacyZadavoKey, "Installfolder1").empty();
 }
 
-std::string InstallRootKey(int version) {
-    char key[64];
-    std::snprintf(key, sizeof key, "Software\\Microsoft\\Office\\%d.0\\Excel\\InstallRoot", version);
-    return key;
-}
-
 }  // namespace
-
-int ReadExcelInstallRoot(int newest, int oldest, std::string& path) {
-    jx::RegistryAccess machine(HKEY_LOCAL_MACHINE);
-    for (int v = newest; v >= oldest; --v)
-        if (machine.ReadString(InstallRootKey(v), "Path", path)) return 1;
-    path.clear();
-    return 0;
-}
 
 int FindExcelFolder() {
     std::string folder;
-    const int found = ReadExcelInstallRoot(15, 8, folder);
+    const int found = jx::FindMachineExcelFolder(15, 8, folder);
     State().excelFolder = folder;
     if (!found) jx::ShowMessage("Unable to Identify valid Excel Version");
     return found;
@@ -65,7 +51,7 @@ int FindExcelFolder() {
 void StoreExcelFolderSetting() {
     // Versions 13 and up are not stored: the setting keeps what an earlier run stored.
     std::string folder;
-    if (ReadExcelInstallRoot(12, 8, folder)) jx::SetProductValue("", "Excelfolder", folder);
+    if (jx::FindMachineExcelFolder(12, 8, folder)) jx::SetProductValue("", "Excelfolder", folder);
 }
 
 void ScanInstalled(MainView& view) {

@@ -7,10 +7,6 @@
 
 namespace packages {
 
-// "Path" of the newest readable "Software\Microsoft\Office\%d.0\Excel\InstallRoot" on the machine
-// root, trying versions newest down to oldest; 1 when one was read.
-int ReadExcelInstallRoot(int newest, int oldest, std::string& path);
-
 int FindExcelFolder();              // versions 15..8 into the state; a box when none answers
 void StoreExcelFolderSetting();     // versions 12..8 into the root setting "Excelfolder"
 void ScanInstalled(MainView& view);
