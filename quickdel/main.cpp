@@ -1,0 +1,13 @@
+// JXViruvDel.exe: the Veded uninstaller. Started without arguments (as a copy outside the install
+// folder); its one dialog does the whole uninstall while it initialises.
+#include <windows.h>
+
+#include "messages.h"
+#include "uninstall_window.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    jx::SetProgramTitle("JXViruvDel");
+    quickdel::UninstallWindow window;
+    window.DoModal();
+    return 0;
+}

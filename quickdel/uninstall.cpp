@@ -1,0 +1,308 @@
+#include "uninstall.h"
+
+#include "addins.h"
+#include "catalog.h"
+#include "excel.h"
+#include "file_edges.h"
+#include "files.h"
+#include "folders.h"
+#include "messages.h"
+#include "office.h"
+#include "removal.h"
+#include "settings.h"
+#include "text.h"
+#include "value_names.h"
+#include "waits.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+namespace quickdel {
+
+namespace {
+
+using jx::kProducts;
+namespace values = jx::values;
+namespace toolbars = jx::toolbars;
+
+const jx::Product& Veded() { return kProducts[jx::kVeded]; }
+
+// Veded's own names.
+const char* const kVededAddin = "JXViruv.xla";
+const char* const kSamplesFolder = "Samples";
+const char* const kSystemFile = "QFEditSub.dll";
+// The shortcut CreateUninstallShortcut made, named as this program always named it; Windows
+// ignores the case of a file name.
+const char* const kUninstallShortcut = "UnInstall JX-Veded.lnk";
+const char* const kMakerFolderName = "VORN";
+
+// What the user reads.
+const char* const kExitExcelText = "Exit Excel to Uninstall JX-Veded";
+const char* const kExitExcelCaption = "JX-Veded Uninstall Warning";
+const char* const kDoneText = "JX-Veded has been uninstalled";
+const char* const kDoneCaption = "JX-Veded Uninstall";
+
+// The program that started this copy, and an Excel the user has just closed, need a moment to end
+// before their files are tested.
+constexpr int kSettleMs = 2000;
+// Office versions whose per-user install the in-use test looks at, newest first.
+constexpr int kNewestOffice = 15, kOldestOffice = 9;
+// The working folder while the install folder goes: never inside it.
+const char* const kNeutralWorkingFolder = "C:\\";
+// The environment variable naming the folder to stand in while the uninstall-programs folder goes.
+const char* const kProfileVariable = "UserProfile";
+
+// A file in Excel's program start-up folder; nothing when Excel's folder is unknown, which would
+// otherwise name a file at the root of the current drive.
+std::string InExcelStartup(const std::string& excelFolder, const char* file, jx::StartupSpelling spelling) {
+    if (excelFolder.empty()) return {};
+    return jx::FileIn(jx::ExcelStartupFolder(excelFolder, spelling), file);
+}
+
+bool Empty(const std::string& text) { return text.empty(); }
+
+// ---- The settings the decisions read --------------------------------------------------------
+
+// Products whose active install folder, read straight from their keys, keeps the pause add-in.
+std::array<const char*, 6> PauseAddinKeys() {
+    return {kProducts[jx::kZadavo].key, kProducts[jx::kVurev].key, kProducts[jx::kDode].key,
+            kProducts[jx::kDoved].key,  kProducts[jx::kDida].key,  jx::kSecondVurevKey};
+}
+
+// Products whose install folder, active or paused, means Veded is not the last product.
+std::array<const char*, 6> OtherProductKeys() {
+    return {kProducts[jx::kDode].key,  kProducts[jx::kVurev].key, kProducts[jx::kZadavo].key,
+            kProducts[jx::kDoved].key, kProducts[jx::kDida].key,  kProducts[jx::kTurbolizer].key};
+}
+
+bool TurbolizerActive() {
+    return !jx::GetProductValue(kProducts[jx::kTurbolizer].key, values::kInstallFolder).empty();
+}
+
+bool ZadavoActive() { return !jx::GetProductValue(kProducts[jx::kZadavo].key, values::kInstallFolder).empty(); }
+
+bool Always() { return true; }
+
+// ---- The command bars changed in a hidden Excel, in this order --------------------------------
+
+enum class BarOperation { Show, Delete, HideControl, Reset };
+
+struct CommandBarStep {
+    const char* const* bar;    // the catalog's name
+    const char* control;       // a control's caption, for HideControl
+    BarOperation operation;
+    bool (*when)();            // read when the step is reached, after the steps before it
+};
+
+// Veded's own bar is made visible before it is deleted; the Turbolizer and JX-Excel bars stay
+// while their products do, with only the Veded buttons on them hidden.
+const std::array<CommandBarStep, 7> kCommandBarSteps = {{
+    {&toolbars::kVeded, nullptr, BarOperation::Show, Always},
+    {&toolbars::kVeded, nullptr, BarOperation::Delete, Always},
+    {&toolbars::kTurbolizer, "Q2", BarOperation::HideControl, TurbolizerActive},
+    {&toolbars::kPause, nullptr, BarOperation::Delete, IsLastProduct},
+    {&toolbars::kJXExcel, "Q3", BarOperation::HideControl, ZadavoActive},
+    {&toolbars::kCell, nullptr, BarOperation::Reset, Always},
+    {&toolbars::kColumn, nullptr, BarOperation::Reset, Always},
+}};
+
+void Apply(jx::HiddenExcel& excel, const CommandBarStep& step) {
+    switch (step.operation) {
+    case BarOperation::Show: excel.SetBarVisible(*step.bar, 1); break;
+    case BarOperation::Delete: excel.DeleteBar(*step.bar); break;
+    case BarOperation::HideControl: excel.SetControlVisible(*step.bar, step.control, 0); break;
+    case BarOperation::Reset: excel.ResetBar(*step.bar); break;
+    }
+}
+
+// ---- The steps --------------------------------------------------------------------------------
+
+void ReadStartTexts(RunTexts& texts) {
+    texts.excelFolder = jx::GetProductValue(Veded().key, values::kExcelfolder);
+    texts.sharedDataFolder = jx::GetSharedDataFolder();
+    texts.makerFolder = jx::FileIn(texts.sharedDataFolder, kMakerFolderName);
+}
+
+// Asks until Excel lets go of the add-in or the user gives up; false when the user gave up.
+bool WaitForExcelToLetGo(RunTexts& texts) {
+    while (IsAddinInUse(texts))
+        if (!jx::ShowMessage(kExitExcelText, kExitExcelCaption, 1)) return false;
+    return true;
+}
+
+void RemoveAddinFromStartupFolders(const RunTexts& texts) {
+    jx::DeleteFileAt(InExcelStartup(texts.excelFolder, kVededAddin, jx::StartupSpelling::XLStart));
+    jx::DeactivateAddin(kVededAddin);
+}
+
+// Deletes the files the folder lists, except those whose names begin with "." (a user's or a
+// version control's, and the listing's own "." and ".."), then removes the folder if that
+// emptied it.
+void EmptyAndRemoveFolder(const std::string& folder) {
+    for (const std::string& name : NamesIn(folder))
+        if (!name.empty() && name[0] != '.') jx::DeleteFileAt(jx::FileIn(folder, name));
+    jx::RemoveFolder(folder);
+}
+
+void RemoveProductFiles(const RunTexts& texts) {
+    // Any other install folder text names nothing of ours: an empty one the current drive's
+    // root, a damaged one whatever folder it says. Its files are the user's and stay.
+    const bool ours = IsMakerProductFolder(texts.installFolder);
+    if (ours) {
+        EmptyAndRemoveFolder(jx::FileIn(texts.installFolder, kSamplesFolder));
+        EmptyAndRemoveFolder(texts.installFolder);
+    }
+    jx::DeleteSystemFile(kSystemFile);
+    // The folder this program was started in may be the install folder, which cannot go while it
+    // is the working folder; the removal is tried again from outside it.
+    SetWorkingFolder(kNeutralWorkingFolder);
+    if (ours) {
+        jx::RemoveFolder(texts.installFolder);
+        jx::RemoveFolder(texts.installFolder);
+    }
+}
+
+void DeleteVededValues() {
+    jx::DeleteProductValue(Veded().key, values::kDemoMode);
+    for (const char* mark : values::kVededMarks) jx::DeleteProductValue(Veded().key, mark);
+}
+
+void RemovePauseAddinUnlessNeeded(const RunTexts& texts) {
+    if (IsPauseAddinNeeded()) return;
+    jx::DeleteFileAt(InExcelStartup(texts.excelFolder, jx::kPauseAddin, jx::StartupSpelling::XLSTART));
+    jx::DeactivateAddin(jx::kPauseAddin);
+}
+
+void CleanUpCommandBars() {
+    jx::HiddenExcel excel;
+    excel.Start();   // when Excel cannot be started, the program ends here
+    for (const CommandBarStep& step : kCommandBarSteps)
+        if (step.when()) Apply(excel, step);
+    excel.Quit();
+}
+
+void DeleteMakerKeyAfterLastProduct() {
+    if (IsLastProduct()) jx::DeleteProductValue("", "");
+}
+
+void RemoveEmptyFolders(const RunTexts& texts) {
+    jx::RemoveFolder(texts.makerFolder);
+    SetWorkingFolder(jx::GetEnv(kProfileVariable));
+    jx::RemoveFolder(texts.uninstallProgramsFolder);
+}
+
+}  // namespace
+
+Outcome UninstallVeded(UninstallView& view) {
+    view.MakeTopmost();
+    RunTexts texts;
+    ReadStartTexts(texts);
+    jx::Wait(kSettleMs);
+    if (!WaitForExcelToLetGo(texts)) {
+        view.Close();
+        return Outcome::KeptForExcel;
+    }
+    RemoveAddinFromStartupFolders(texts);
+    texts.installFolder = jx::GetProductValue(Veded().key, values::kInstallFolder);
+    RemoveProductFiles(texts);
+    DeleteVededValues();
+    // Veded's install folder is still recorded here, so only the leftover copies go now.
+    jx::CleanUpLeftovers();
+    RemovePauseAddinUnlessNeeded(texts);
+    CleanUpCommandBars();
+    texts.uninstallProgramsFolder = jx::GetProductValue(Veded().key, values::kAllUserFolder);
+    jx::DeleteProductValue(Veded().key, "");
+    DeleteMakerKeyAfterLastProduct();
+    // With Veded's key gone, the shared pieces go too when no other product is left.
+    jx::CleanUpLeftovers();
+    jx::DeleteFileAt(jx::FileIn(texts.uninstallProgramsFolder, kUninstallShortcut));
+    RemoveEmptyFolders(texts);
+    jx::ShowMessage(kDoneText, kDoneCaption);
+    view.Close();
+    return Outcome::Uninstalled;
+}
+
+int IsAddinInUse(RunTexts& texts) {
+    // A per-user Office install names the Excel this user runs.
+    jx::FindUserExcelFolder(kNewestOffice, kOldestOffice, texts.excelFolder);
+
+    const std::string userCopy = jx::FileIn(jx::GetProductValue("", values::kStartUpExcel), kVededAddin);
+    jx::DeleteFileAt(userCopy);
+    if (jx::FileExists(userCopy)) return 1;
+
+    // Excel's start-up copy must survive the test: it is parked under its name without the
+    // extension, deleted, and the parked copy renamed back, which fails harmlessly when the
+    // delete did; the parked copy never stays behind.
+    std::string excelCopy = InExcelStartup(texts.excelFolder, kVededAddin, jx::StartupSpelling::XLStart);
+    if (excelCopy.empty()) return 0;
+    const int dot = jx::FindLast(excelCopy, ".");
+    const std::string parked = excelCopy.substr(0, dot > 0 ? dot - 1 : excelCopy.size());
+    jx::CopyFileOver(excelCopy, parked);
+    jx::DeleteFileAt(excelCopy);
+    const int stillThere = jx::FileExists(excelCopy);
+    RenameFile(parked, excelCopy);
+    jx::DeleteFileAt(parked);
+    return stillThere;
+}
+
+bool IsMakerProductFolder(const std::string& folder) {
+    if (!jx::PathFits(folder)) return false;
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+
+    // The root: a drive ("C:\") or a network share ("\\server\share\").
+    size_t at = 0;
+    if (folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
+        separator(folder[2])) {
+        at = 3;
+    } else if (folder.size() >= 2 && separator(folder[0]) && separator(folder[1])) {
+        at = 2;
+        for (int part = 0; part < 2; ++part) {
+            const size_t start = at;
+            while (at < folder.size() && !separator(folder[at])) ++at;
+            if (at == start || at == folder.size()) return false;
+            ++at;
+        }
+    } else {
+        return false;   // relative to the working folder or to the current drive
+    }
+
+    // The folders below the root; doubled separators name nothing more.
+    std::vector<std::string> names;
+    std::string name;
+    for (size_t i = at; i <= folder.size(); ++i) {
+        if (i == folder.size() || separator(folder[i])) {
+            if (!name.empty()) names.push_back(name);
+            name.clear();
+        } else {
+            name += folder[i];
+        }
+    }
+    // "." and ".." (and names of dots alone, which Windows shortens to them) lead elsewhere.
+    for (const std::string& n : names)
+        if (n.find_first_not_of(". ") == std::string::npos) return false;
+    return names.size() >= 2 && jx::ToLower(names[names.size() - 2]) == jx::ToLower(kMakerFolderName);
+}
+
+bool IsPauseAddinNeeded() {
+    // Every text is read, in this order, before the decision.
+    std::vector<std::string> texts;
+    for (const char* key : PauseAddinKeys()) texts.push_back(jx::GetKeyValue(jx::ProductKeyPath(key), values::kInstallFolder));
+    const char* turbolizer = kProducts[jx::kTurbolizer].key;
+    texts.push_back(jx::GetProductValue(turbolizer, values::kJXGP));
+    texts.push_back(jx::GetProductValue(turbolizer, values::kInstallFolder));
+    texts.push_back(jx::GetProductValueOrAlternate(turbolizer, values::kInstallFolder));
+    texts.push_back(jx::GetProductValueOrAlternate(kProducts[jx::kDida].key, values::kInstallFolder));
+    return !std::all_of(texts.begin(), texts.end(), Empty);
+}
+
+bool IsLastProduct() {
+    // All six are read before the decision.
+    std::vector<std::string> texts;
+    for (const char* key : OtherProductKeys())
+        texts.push_back(jx::GetProductValueOrAlternate(key, values::kInstallFolder));
+    return std::all_of(texts.begin(), texts.end(), Empty);
+}
+
+}  // namespace quickdel

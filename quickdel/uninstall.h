@@ -1,0 +1,50 @@
+// The Veded uninstall: the product's add-in out of both of Excel's start-up folders, its install
+// folder with the samples, its settings, its command bar in Excel and its uninstall shortcut; after
+// the last product of the family also what the products share. All of it runs while the
+// uninstaller's dialog initialises; the user meets only message boxes.
+#pragma once
+#include <string>
+
+namespace quickdel {
+
+// What the procedure asks of its window: the first and the last step.
+class UninstallView {
+public:
+    virtual ~UninstallView() = default;
+    virtual void MakeTopmost() = 0;
+    virtual void Close() = 0;
+};
+
+// The texts kept for the whole run.
+struct RunTexts {
+    std::string excelFolder;              // Excel's program folder, ending in a backslash as Excel stores it
+    std::string sharedDataFolder;
+    std::string makerFolder;              // "VORN" in the shared data folder
+    std::string installFolder;            // read once Excel has let go of the add-in
+    std::string uninstallProgramsFolder;  // the start-menu folder holding the uninstall shortcut
+};
+
+enum class Outcome {
+    Uninstalled,    // every step ran, the final message was shown
+    KeptForExcel,   // the user chose not to close Excel: nothing more was removed
+};
+
+// The whole uninstall, from making the window top-most to closing it.
+Outcome UninstallVeded(UninstallView& view);
+
+// Whether Excel still holds the Veded add-in open: answered by trying to delete the add-in's
+// copies, since a file Excel has loaded cannot be deleted. The user's XLSTART copy goes for good;
+// Excel's own start-up copy is put back. A user-root Office install may replace the Excel folder.
+int IsAddinInUse(RunTexts& texts);
+
+// Whether a folder is one of the maker's product folders: an absolute path whose parent folder is
+// named "VORN" (in any case, as Windows compares names). Only such a folder, and its samples, may
+// be emptied: the install folder comes from the registry, where it may be empty or damaged.
+bool IsMakerProductFolder(const std::string& folder);
+
+// Whether another product still needs the pause add-in.
+bool IsPauseAddinNeeded();
+// Whether none of the other products is installed, active or paused.
+bool IsLastProduct();
+
+}  // namespace quickdel
