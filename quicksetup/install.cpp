@@ -1,0 +1,251 @@
+#include "install.h"
+
+#include <array>
+
+#include "addins.h"
+#include "build_config.h"
+#include "catalog.h"
+#include "files.h"
+#include "folders.h"
+#include "messages.h"
+#include "office.h"
+#include "outside.h"
+#include "removal.h"
+#include "settings.h"
+#include "text.h"
+#include "value_names.h"
+
+namespace quicksetup {
+
+namespace {
+
+namespace values = jx::values;
+
+const jx::Product& Veded() { return jx::kProducts[jx::kVeded]; }
+
+// The Office versions whose Excel the product works with, newest first.
+constexpr int kNewestOffice = 15, kOldestOffice = 8;
+
+const char* const kExcelOpenQuestion = "Excel is open - close Excel and click 'Yes' to Install!";
+const char* const kSetupCaption = "JX-Veded Setup";
+const char* const kNoExcel = "Unable to Identify valid Excel Version";
+const char* const kNotInstalled = "Not able to Install in the designated folder";
+const char* const kNotInstalledCaption = "JX-Veded Not Installed";
+const char* const kInstallErrorPath = "/products/JX-Viruv_install_error.html";
+
+// A program outside the family that may make the base folder usable (it asks the user, or gets
+// the rights); it is given the product's settings key.
+const char* const kFolderChooser = "InstallDir.exe";
+
+const char* const kMakerFolder = "VORN";
+const char* const kProductFolder = "JxViruv";
+// The uninstaller and the launcher are placed through this spelling of the product folder; Windows
+// ignores the case of file names, so they land in the install folder all the same.
+const char* const kProgramsProductFolder = "JXViruv";
+const char* const kSamplesFolder = "Samples";
+const char* const kSamplePrefix = "QB_";
+const char* const kSampleExtension = ".xls";
+
+const char* const kBestPctDefault = "70";
+const char* const kVersion = "7.1";
+
+const char* const kProductAddin = "JXViruv.xla";
+const char* const kPauseAddin = "JXPause.xla";
+const char* const kWorkbookParameters = "JXViruv.xls";
+
+// The desktop shortcut names the package manager in the shared data folder as Windows XP called it;
+// later Windows versions lead that name to their shared data folder, where the package manager is.
+const char* const kXpSharedDataFolder = "C:\\Documents and Settings\\All Users\\Application Data";
+const char* const kDesktopShortcutDescription = "Pausing and Uninstalling Products";
+
+enum class Rule {
+    Always,      // the copy replaces whatever is there
+    WhenNewer,   // only when the target is missing or older than the source
+};
+
+// Where a product file goes: into the install folder, into it through the programs' spelling of
+// its name, or into the base folder.
+enum class Place { InstallFolder, ProgramsFolder, BaseFolder };
+
+struct ProductFile {
+    Place place;
+    const char* target;
+    const char* source;   // in the source folder
+    Rule rule;
+};
+
+// The product's workbooks and the family's programs, in the order they are placed. A workbook the
+// user may have changed ("ChartDeck.xls", "ViruvWords.xls") is only refreshed by a newer one; the
+// fresh copy of the chart deck is always there as "ChartDeck1.xls".
+std::array<ProductFile, 8> ProductFiles() {
+    const jx::Product& veded = Veded();
+    return {{
+        {Place::InstallFolder, veded.demoWorkbook, "JX-Viruv_T.xls", Rule::Always},
+        {Place::InstallFolder, "JX-Viruv1.xls", "JX-Viruv_T.xls", Rule::Always},
+        {Place::InstallFolder, "ChartDeck1.xls", "ChartDeck.xls", Rule::Always},
+        {Place::InstallFolder, "ChartDeck.xls", "ChartDeck.xls", Rule::WhenNewer},
+        // The launcher starts the uninstaller by this name from the install folder.
+        {Place::ProgramsFolder, veded.launcherUninstaller, veded.launcherUninstaller, Rule::Always},
+        {Place::ProgramsFolder, veded.launcherName, veded.launcherName, Rule::Always},
+        {Place::BaseFolder, jx::kPackageManagerExe, jx::kPackageManagerExe, Rule::Always},
+        {Place::InstallFolder, "ViruvWords.xls", "ViruvWords.xls", Rule::WhenNewer},
+    }};
+}
+
+// The folders on a base folder. Each is empty when it, or the folder it lies in, would not fit a
+// Windows path, so that no path is ever cut into another one.
+std::string MakerFolderOn(const std::string& base) { return jx::FileIn(base, kMakerFolder); }
+std::string InstallFolderOn(const std::string& base) { return jx::FileIn(MakerFolderOn(base), kProductFolder); }
+std::string SamplesFolderOn(const std::string& base) { return jx::FileIn(InstallFolderOn(base), kSamplesFolder); }
+
+std::string Destination(const std::string& base, const ProductFile& file) {
+    switch (file.place) {
+    case Place::InstallFolder:
+        return jx::FileIn(InstallFolderOn(base), file.target);
+    case Place::ProgramsFolder:
+        return jx::FileIn(jx::FileIn(MakerFolderOn(base), kProgramsProductFolder), file.target);
+    case Place::BaseFolder:
+        return jx::FileIn(base, file.target);
+    }
+    return {};
+}
+
+// Whether every folder and product file the install places on this base folder fits a Windows
+// path. The samples' own names are not known before the copy; one that does not fit is skipped.
+bool InstallPathsFit(const std::string& base) {
+    if (SamplesFolderOn(base).empty()) return false;
+    for (const ProductFile& file : ProductFiles())
+        if (Destination(base, file).empty()) return false;
+    return true;
+}
+
+// A base folder the install can use: a file can be created in it (asked quietly; the probe also
+// clears away the one a folder choice left there), and the install's paths on it are real paths.
+bool BaseFolderUsable(const std::string& base) { return jx::CanCreateInFolder(base, 1) && InstallPathsFit(base); }
+
+// Copies are not checked: a source that is missing or a target that refuses is passed over, and
+// the install goes on.
+void Copy(const std::string& source, const std::string& target, Rule rule) {
+    if (source.empty() || target.empty()) return;
+    if (rule == Rule::WhenNewer && !jx::IsCopyNeeded(source, target)) return;
+    jx::CopyFileOver(source, target);
+}
+
+std::string Source(const SetupRun& run, const std::string& name) { return jx::FileIn(run.sourceFolder, name); }
+
+// A file in Excel's program start-up folder. An Excel whose folder could not be read has no
+// start-up folder: the empty folder would otherwise name one at the root of the current drive.
+std::string InExcelStartup(const SetupRun& run, const std::string& name) {
+    if (run.excelFolder.empty()) return {};
+    return jx::FileIn(jx::ExcelStartupFolder(run.excelFolder), name);
+}
+
+void CopySamples(const SetupRun& run, const std::string& samplesFolder) {
+    for (const std::string& name : FilesMatching(run.sourceFolder, kSamplePrefix, kSampleExtension))
+        Copy(Source(run, name), jx::FileIn(samplesFolder, name), Rule::Always);
+}
+
+// Only the first install records when and where the product was installed; a reinstall keeps them,
+// and so does the uninstall shortcut, which follows the recorded folder.
+void WriteFirstInstallValues(const SetupRun& run) {
+    const char* key = Veded().key;
+    jx::SetProductValue(key, values::kInstallFolder, run.installFolder);
+    jx::SetProductValue(key, values::kFirstTime, "1");
+    jx::SetProductValue(key, values::kInstalled, jx::GetInstallDateString());
+    jx::SetProductValue(key, values::kIDate, jx::GetInstallDateString());
+}
+
+void WriteProductMarks() {
+    const char* key = Veded().key;
+    for (const char* mark : values::kVededMarks) jx::SetProductValue(key, mark, "1");
+    jx::SetProductValue(key, values::kVersionCtrl, kVersion);
+}
+
+void CreateDesktopShortcut() {
+    // Without a profile folder the user's desktop is unknown; the shortcut would otherwise land in a
+    // folder at the root of the current drive.
+    if (jx::GetEnv("USERPROFILE").empty()) return;
+    jx::CreateShortcut(jx::JoinPath(kXpSharedDataFolder, jx::kPackageManagerExe), jx::DesktopPauseShortcutPath(),
+                       kDesktopShortcutDescription, nullptr);
+}
+
+}  // namespace
+
+std::string InstallErrorPage() { return std::string(JX_VENDOR_HOST) + kInstallErrorPath; }
+
+void RunSetup(SetupView& view) {
+    SetupRun run;
+    run.sourceFolder = jx::CurrentFolder();
+    if (StartUp(view, run)) Install(view, run);
+}
+
+bool StartUp(SetupView& view, SetupRun& run) {
+    const char* key = Veded().key;
+    view.MakeTopmost();
+
+    // Add-ins cannot be put in place under a running Excel; the user closes it, or gives up and
+    // nothing has changed.
+    while (view.IsExcelOpen())
+        if (!jx::ShowMessage(kExcelOpenQuestion, kSetupCaption, 1)) return false;
+
+    if (!jx::FindMachineExcelFolder(kNewestOffice, kOldestOffice, run.excelFolder, jx::NonTextPath::Stop)) {
+        jx::ShowMessage(kNoExcel);
+        return false;
+    }
+    jx::SetProductValue(key, values::kExcelFolder, run.excelFolder);
+    jx::SetProductValue("", values::kExcelFolder, run.excelFolder);
+
+    // A setting the user chose, even "0", stays.
+    if (jx::GetProductValue(key, values::kBestPct).empty()) jx::SetProductValue(key, values::kBestPct, kBestPctDefault);
+
+    view.DropTopmost();
+    jx::WarnExcel2007(key);
+    return true;
+}
+
+void Install(SetupView& view, SetupRun& run) {
+    const jx::Product& veded = Veded();
+
+    run.baseFolder = jx::ChooseWritableFolder(jx::GetSharedDataFolder());
+    if (!BaseFolderUsable(run.baseFolder)) {
+        // The outside chooser gets one chance to make the same base folder usable.
+        RunAndWait(kFolderChooser, veded.key, run.sourceFolder);
+        if (!BaseFolderUsable(run.baseFolder)) {
+            jx::ShowMessage(kNotInstalled, kNotInstalledCaption);
+            view.Open(InstallErrorPage(), "");
+            return;
+        }
+    }
+
+    // Folders that exist already are no error.
+    jx::CreateFolder(MakerFolderOn(run.baseFolder));
+    jx::CreateFolder(InstallFolderOn(run.baseFolder));
+    const std::string samplesFolder = SamplesFolderOn(run.baseFolder);
+    jx::CreateFolder(samplesFolder);
+    CopySamples(run, samplesFolder);
+
+    run.installFolder = InstallFolderOn(run.baseFolder);
+    // A paused Veded has an empty "Installfolder" too: reinstalling it is a first install.
+    if (jx::GetProductValue(veded.key, values::kInstallFolder).empty()) WriteFirstInstallValues(run);
+    WriteProductMarks();
+
+    jx::CopyUserAddinsToExcel();
+    jx::CreateUninstallShortcut(veded.key, veded.displayName, veded.launcherName);
+
+    // The product's add-in always becomes Excel's current copy; the pause add-in, which every
+    // product of the family ships, only when this one is newer.
+    jx::ActivateAddin(kProductAddin);
+    Copy(Source(run, kProductAddin), InExcelStartup(run, kProductAddin), Rule::Always);
+    jx::ActivateAddin(kPauseAddin);
+    Copy(Source(run, kPauseAddin), InExcelStartup(run, kPauseAddin), Rule::WhenNewer);
+
+    for (const ProductFile& file : ProductFiles())
+        Copy(Source(run, file.source), Destination(run.baseFolder, file), file.rule);
+
+    // Excel, started for the workbook below, inherits the install folder as its working folder.
+    SetWorkingFolder(run.installFolder);
+    CreateDesktopShortcut();
+    view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters);
+}
+
+}  // namespace quicksetup

@@ -1,0 +1,84 @@
+#include "outside.h"
+
+#include "files.h"
+#include "win/handles.h"
+
+#include <shellapi.h>
+
+namespace quicksetup {
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), (int)a.size(), b.data(), (int)b.size()) ==
+               CSTR_EQUAL;
+}
+
+bool BeginsAndEnds(const std::string& name, const std::string& prefix, const std::string& extension) {
+    return name.size() >= prefix.size() + extension.size() && EqualNoCase(name.substr(0, prefix.size()), prefix) &&
+           EqualNoCase(name.substr(name.size() - extension.size()), extension);
+}
+
+// Where program lies: in firstFolder, else along the system's search path; empty when nowhere.
+std::string FindProgram(const std::string& program, const std::string& firstFolder) {
+    if (const std::string here = jx::FileIn(firstFolder, program); !here.empty() && jx::FileExists(here)) return here;
+    char found[MAX_PATH];
+    const DWORD n = SearchPathA(nullptr, program.c_str(), nullptr, MAX_PATH, found, nullptr);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return std::string(found, n);
+}
+
+}  // namespace
+
+std::vector<std::string> FilesMatching(const std::string& folder, const std::string& prefix,
+                                       const std::string& extension) {
+    std::vector<std::string> names;
+    const std::string pattern = jx::FileIn(folder, prefix + "*" + extension);
+    if (pattern.empty()) return names;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (BeginsAndEnds(data.cFileName, prefix, extension)) names.emplace_back(data.cFileName);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    return names;
+}
+
+int RunAndWait(const std::string& program, const std::string& argument, const std::string& firstFolder) {
+    const std::string path = FindProgram(program, firstFolder);
+    if (path.empty()) return 0;
+    std::string commandLine = "\"" + path + "\" " + argument;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return 0;
+    win::Handle process(started.hProcess), thread(started.hThread);
+    WaitForSingleObject(process.get(), INFINITE);
+    return 1;
+}
+
+int SetWorkingFolder(const std::string& folder) {
+    if (!jx::PathFits(folder)) return 0;
+    return SetCurrentDirectoryA(folder.c_str()) ? 1 : 0;
+}
+
+void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters) {
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    // No error box from the shell, and the start is handed over before this short-lived program
+    // goes on to end.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpVerb = "open";
+    info.lpFile = target.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    ShellExecuteExA(&info);
+}
+
+}  // namespace quicksetup
