@@ -395,6 +395,23 @@ std::string FolderOfLength(const std::string& base, size_t length) {
     return folder;
 }
 
+// A file at a path of any length, through the wide functions' long-path form ("\\?\").
+std::wstring LongForm(const std::string& path) {
+    std::wstring wide = L"\\\\?\\";
+    for (char c : path) wide.push_back(static_cast<unsigned char>(c));
+    return wide;
+}
+void WriteAnyLength(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+}
+bool ExistsAnyLength(const std::string& path) {
+    return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 enum class Fault {
     UninstallerMissing,   // the install folder lacks the uninstaller
     FolderMissing,        // "Installfolder" names a folder that does not exist
@@ -452,8 +469,20 @@ TEST_P(FailedCopy, StartsNothingAndShowsNothing) {
         profile.clear();
         break;
     }
-    if (c.fault != Fault::FolderMissing && c.fault != Fault::UninstallerMissing)
-        jxtest::WriteTextFile(folder + "\\" + veded.launcherUninstaller, UninstallerOf(veded));
+    const bool uninstallerThere = c.fault != Fault::FolderMissing && c.fault != Fault::UninstallerMissing;
+    // The uninstaller of the over-long folder is written through the long-path form, as a program
+    // that knows such paths would have put it there.
+    const std::string uninstaller = folder + "\\" + veded.launcherUninstaller;
+    if (uninstallerThere) {
+        jxtest::MakeFolders(folder);
+        WriteAnyLength(uninstaller, UninstallerOf(veded));
+    }
+    // The world is as the case says: only the fault keeps the copy from being made.
+    ASSERT_EQ(ExistsAnyLength(uninstaller), uninstallerThere);
+    if (!profile.empty()) {
+        ASSERT_TRUE(jxtest::Exists(profile)) << profile;
+    }
+    for (const std::string& cut : cutPaths) ASSERT_TRUE(jxtest::Exists(cut)) << cut;
     jxtest::RegSet(HKEY_LOCAL_MACHINE, ProductKey(veded), "Installfolder", folder);
     const std::string driveRootCopy = scratch.substr(0, 2) + "\\" + kCopyName;
     ASSERT_FALSE(jxtest::Exists(driveRootCopy)) << "left over from elsewhere";
@@ -466,6 +495,9 @@ TEST_P(FailedCopy, StartsNothingAndShowsNothing) {
     EXPECT_TRUE(jxtest::ReadTextFile(copy) == older) << "the older copy was replaced";
     if (profile != userProfile) {
         EXPECT_FALSE(jxtest::Exists(driveRootCopy)) << "an empty profile folder is not the drive's root";
+        // A launcher that got it wrong must not spoil the next case.
+        DeleteFileA(driveRootCopy.c_str());
+        DeleteFileA((scratch.substr(0, 2) + "\\JXDelete" + kMarkExtension).c_str());
         if (!profile.empty()) {
             EXPECT_TRUE(FilesIn(profile).empty()) << testing::PrintToString(FilesIn(profile));
         }
