@@ -169,6 +169,15 @@ void CreateDesktopShortcut() {
                        kDesktopShortcutDescription, nullptr);
 }
 
+// A box with the program's title and an OK button, without the icon the message service adds.
+void ShowPlainMessage(const std::string& text) {
+    jx::BoxRequest box;
+    box.text = text;
+    box.caption = jx::ProgramTitle();
+    box.flags = MB_OK;
+    jx::ShowBox(box);
+}
+
 }  // namespace
 
 std::string InstallErrorPage() { return std::string(JX_VENDOR_HOST) + kInstallErrorPath; }
@@ -189,7 +198,7 @@ bool StartUp(SetupView& view, SetupRun& run) {
         if (!jx::ShowMessage(kExcelOpenQuestion, kSetupCaption, 1)) return false;
 
     if (!jx::FindMachineExcelFolder(kNewestOffice, kOldestOffice, run.excelFolder, jx::NonTextPath::Stop)) {
-        jx::ShowMessage(kNoExcel);
+        ShowPlainMessage(kNoExcel);
         return false;
     }
     jx::SetProductValue(key, values::kExcelFolder, run.excelFolder);

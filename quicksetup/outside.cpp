@@ -78,6 +78,8 @@ void ShellOpenWith(HWND owner, const std::string& target, const std::string& par
     info.lpFile = target.c_str();
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.nShow = SW_SHOWNORMAL;
+    // The shell may hand the start to its extensions, which need COM on this thread.
+    win::ComInit com;
     ShellExecuteExA(&info);
 }
 

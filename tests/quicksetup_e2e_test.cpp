@@ -225,7 +225,12 @@ TEST_F(SetupEndToEnd, WhileExcelRunsYesAsksAgainAndNoEndsWithNothingChanged) {
     ASSERT_NO_FATAL_FAILURE(Start());
 
     ASSERT_NO_FATAL_FAILURE(Answer(kExcelOpen, "JX-Veded Setup", IDYES));
-    ASSERT_NO_FATAL_FAILURE(Answer(kExcelOpen, "JX-Veded Setup", IDNO));
+    // The question stands above every other window, Excel's included.
+    robot::Box again = robot::WaitBox(app.id(), kExcelOpen, kBoxTimeoutMs);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(GetWindowLongA(again.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(again.caption, "JX-Veded Setup");
+    ASSERT_TRUE(robot::Answer(again, IDNO));
     ASSERT_NO_FATAL_FAILURE(WaitEnd());
 
     EXPECT_FALSE(AnySettings());
@@ -306,7 +311,7 @@ TEST_F(SetupEndToEnd, ABaseFolderStillRefusedAfterTheChooserShowsTheMessageAndOp
 // With the prefix's own shared data folder, C:\ProgramData, the desktop shortcut's fixed target
 // names the package manager the install placed there: Windows' compatibility junctions (symbolic
 // links in the prefix) lead the Windows XP folder names to it.
-class SharedDataOfThePrefix : public SetupEndToEnd {
+class SetupSharedDataOfThePrefix : public SetupEndToEnd {
 protected:
     void SetUp() override {
         SetupEndToEnd::SetUp();
@@ -333,7 +338,7 @@ private:
     bool cleanUp_ = false;
 };
 
-TEST_F(SharedDataOfThePrefix, TheDesktopShortcutLeadsToTheInstalledPackageManager) {
+TEST_F(SetupSharedDataOfThePrefix, TheDesktopShortcutLeadsToTheInstalledPackageManager) {
     ASSERT_NO_FATAL_FAILURE(Run({{"ALLUSERSPROFILE", "C:\\ProgramData"}}));
 
     // The Vista shared data folder is taken lower-cased.

@@ -55,7 +55,7 @@ const std::vector<std::string> kCompleteRun = {"topmost", "Excel closed", "not t
 
 std::string ErrorPage() { return std::string(JX_VENDOR_HOST) + "/products/JX-Viruv_install_error.html"; }
 
-class Install : public VededWorld {
+class SetupLogic : public VededWorld {
 protected:
     void SetUp() override {
         VededWorld::SetUp();
@@ -96,7 +96,7 @@ protected:
 
 // ---- A first install and later runs -------------------------------------------------------------
 
-TEST_F(Install, FirstInstallPlacesSettingsFilesAndShortcutsAndOpensTheWorkbook) {
+TEST_F(SetupLogic, FirstInstallPlacesSettingsFilesAndShortcutsAndOpensTheWorkbook) {
     // Dode is active and its add-in lies in the user's XLSTART folder: the install brings it into
     // Excel's start-up folder with the common add-in.
     RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder", Path("Dode"));
@@ -121,7 +121,7 @@ TEST_F(Install, FirstInstallPlacesSettingsFilesAndShortcutsAndOpensTheWorkbook) 
     EXPECT_EQ(Contents(source), sourceBefore) << "the source folder is only read";
 }
 
-TEST_F(Install, ASecondRunKeepsTheFirstInstallValuesAndRefreshesTheFiles) {
+TEST_F(SetupLogic, ASecondRunKeepsTheFirstInstallValuesAndRefreshesTheFiles) {
     ASSERT_NO_FATAL_FAILURE(Run());
     // What the first install recorded, and the user's own choices and changes since.
     RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installed", "01/02/2003");
@@ -158,7 +158,7 @@ TEST_F(Install, ASecondRunKeepsTheFirstInstallValuesAndRefreshesTheFiles) {
     EXPECT_EQ(Listing(sharedData), FullBaseFolder());
 }
 
-TEST_F(Install, AReinstallKeepsTheRecordedFolderWhichTheUninstallShortcutFollows) {
+TEST_F(SetupLogic, AReinstallKeepsTheRecordedFolderWhichTheUninstallShortcutFollows) {
     ASSERT_NO_FATAL_FAILURE(Run());
     // Since the first install the shared data folder has stopped taking new files.
     RefuseWrites(sharedData);
@@ -174,7 +174,7 @@ TEST_F(Install, AReinstallKeepsTheRecordedFolderWhichTheUninstallShortcutFollows
     ExpectDesktopShortcut();
 }
 
-TEST_F(Install, ReinstallingAPausedVededIsAFirstInstall) {
+TEST_F(SetupLogic, ReinstallingAPausedVededIsAFirstInstall) {
     const std::string oldFolder = Path("Old\\VORN\\JxViruv");
     RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installfolder", "");
     RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installfolder1", oldFolder);
@@ -200,11 +200,11 @@ struct TargetCase {
 };
 void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
-class ExistingTargets : public Install, public testing::WithParamInterface<TargetCase> {};
+class SetupExistingTargets : public SetupLogic, public testing::WithParamInterface<TargetCase> {};
 
 // Every place the install copies to, already holding a file: "always" replaces it, "when newer"
 // only an older one.
-TEST_P(ExistingTargets, AreReplacedAlwaysOrOnlyWhenOlder) {
+TEST_P(SetupExistingTargets, AreReplacedAlwaysOrOnlyWhenOlder) {
     struct Target {
         std::string path;
         const char* source;
@@ -239,12 +239,12 @@ TEST_P(ExistingTargets, AreReplacedAlwaysOrOnlyWhenOlder) {
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, ExistingTargets,
+INSTANTIATE_TEST_SUITE_P(Times, SetupExistingTargets,
                          testing::Values(TargetCase{"Older", -60, true}, TargetCase{"SameTime", 0, false},
                                          TargetCase{"Newer", 60, false}),
                          [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Install, TheDeveloperSwitchKeepsTheUsersFolderButNotExcelsFromTheAddins) {
+TEST_F(SetupLogic, TheDeveloperSwitchKeepsTheUsersFolderButNotExcelsFromTheAddins) {
     RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "TamskNoXLA", "1");
     ASSERT_NO_FATAL_FAILURE(Run());
     for (const char* addin : {"JXViruv.xla", "JXPause.xla"}) {
@@ -263,9 +263,9 @@ struct ExcelOpenCase {
 };
 void PrintTo(const ExcelOpenCase& c, std::ostream* os) { *os << c.name; }
 
-class WhileExcelIsOpen : public Install, public testing::WithParamInterface<ExcelOpenCase> {};
+class SetupWhileExcelIsOpen : public SetupLogic, public testing::WithParamInterface<ExcelOpenCase> {};
 
-TEST_P(WhileExcelIsOpen, YesAsksAgainUntilExcelIsClosedAndNoChangesNothing) {
+TEST_P(SetupWhileExcelIsOpen, YesAsksAgainUntilExcelIsClosedAndNoChangesNothing) {
     const ExcelOpenCase& c = GetParam();
     excelOpen = c.excelOpen;
     for (int answer : c.answers) Boxes().Answer(answer);
@@ -292,7 +292,7 @@ TEST_P(WhileExcelIsOpen, YesAsksAgainUntilExcelIsClosedAndNoChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, WhileExcelIsOpen,
+    Answers, SetupWhileExcelIsOpen,
     testing::Values(ExcelOpenCase{"YesUntilExcelIsClosed", {1, 1, 0}, {IDYES, IDYES}, true},
                     ExcelOpenCase{"NoAtOnce", {1}, {IDNO}, false},
                     ExcelOpenCase{"NoAfterYes", {1, 1, 1}, {IDYES, IDNO}, false}),
@@ -311,9 +311,9 @@ struct ExcelSearchCase {
 };
 void PrintTo(const ExcelSearchCase& c, std::ostream* os) { *os << c.name; }
 
-class ExcelSearch : public Install, public testing::WithParamInterface<ExcelSearchCase> {};
+class SetupExcelSearch : public SetupLogic, public testing::WithParamInterface<ExcelSearchCase> {};
 
-TEST_P(ExcelSearch, TakesTheNewestOfficeFromFifteenToEightInEitherView) {
+TEST_P(SetupExcelSearch, TakesTheNewestOfficeFromFifteenToEightInEitherView) {
     const ExcelSearchCase& c = GetParam();
     DeleteWorldKeys();
     for (const Registration& r : c.registered) {
@@ -338,6 +338,7 @@ TEST_P(ExcelSearch, TakesTheNewestOfficeFromFifteenToEightInEitherView) {
         EXPECT_EQ(Boxes().shown()[0].text, "Unable to Identify valid Excel Version");
         EXPECT_EQ(Boxes().shown()[0].caption, "JXTest") << "the program's own title";
         EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+        EXPECT_EQ(Boxes().shown()[0].icon(), 0u) << "a plain box";
         EXPECT_FALSE(AnySettings());
         EXPECT_TRUE(view.opened.empty());
         return;
@@ -359,7 +360,7 @@ TEST_P(ExcelSearch, TakesTheNewestOfficeFromFifteenToEightInEitherView) {
 constexpr REGSAM k32 = kView32, k64 = kView64;
 
 INSTANTIATE_TEST_SUITE_P(
-    Offices, ExcelSearch,
+    Offices, SetupExcelSearch,
     testing::Values(
         ExcelSearchCase{"TwelveOverEleven", {{11, k32, "Office11"}, {12, k32, "Office12"}}, "Office12"},
         ExcelSearchCase{"FifteenIsTheNewestLooked", {{14, k32, "Office14"}, {15, k32, "Office15"}}, "Office15"},
@@ -383,9 +384,9 @@ struct WarningCase {
 };
 void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 
-class Excel2007 : public Install, public testing::WithParamInterface<WarningCase> {};
+class SetupExcel2007 : public SetupLogic, public testing::WithParamInterface<WarningCase> {};
 
-TEST_P(Excel2007, TheWarningIsShownAndTheInstallGoesOn) {
+TEST_P(SetupExcel2007, TheWarningIsShownAndTheInstallGoesOn) {
     const WarningCase& c = GetParam();
     RegSet(HKEY_LOCAL_MACHINE, c.key, c.value, c.text);
     Boxes().Answer(IDOK);
@@ -401,14 +402,14 @@ TEST_P(Excel2007, TheWarningIsShownAndTheInstallGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reasons, Excel2007,
+    Reasons, SetupExcel2007,
     testing::Values(WarningCase{"OfficeNoTwelve", "Software\\VORN\\JXViruv", "OfficeNo", "12"},
                     WarningCase{"Office12Flag", "Software\\Test", "Office12Flag", "1"}),
     [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
 
 // ---- The base folder ----------------------------------------------------------------------------
 
-TEST_F(Install, ASharedDataFolderThatRefusesWritesSendsTheInstallToTheUsersProfile) {
+TEST_F(SetupLogic, ASharedDataFolderThatRefusesWritesSendsTheInstallToTheUsersProfile) {
     const std::string blocker = RefuseWrites(sharedData);
 
     ASSERT_NO_FATAL_FAILURE(Run());
@@ -427,11 +428,11 @@ struct ChooserCase {
 };
 void PrintTo(const ChooserCase& c, std::ostream* os) { *os << c.name; }
 
-class StillRefused : public Install, public testing::WithParamInterface<ChooserCase> {
+class SetupStillRefused : public SetupLogic, public testing::WithParamInterface<ChooserCase> {
 protected:
     void TearDown() override {
         if (!savedPath_.empty()) SetEnvironmentVariableA("PATH", savedPath_.c_str());
-        Install::TearDown();
+        SetupLogic::TearDown();
     }
     // Puts a stand-in program where the installer looks for the folder chooser; answers the mark
     // it leaves when started.
@@ -452,7 +453,7 @@ private:
     std::string savedPath_;
 };
 
-TEST_P(StillRefused, ABaseFolderRefusedAfterTheChooserEndsTheInstallWithTheMessageAndThePage) {
+TEST_P(SetupStillRefused, ABaseFolderRefusedAfterTheChooserEndsTheInstallWithTheMessageAndThePage) {
     RefuseWrites(sharedData);
     RefuseWrites(userProfile);
     const std::string started = PlaceChooser(GetParam().chooser, "standin.exe");
@@ -478,12 +479,12 @@ TEST_P(StillRefused, ABaseFolderRefusedAfterTheChooserEndsTheInstallWithTheMessa
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Choosers, StillRefused,
+    Choosers, SetupStillRefused,
     testing::Values(ChooserCase{"NoChooser", Chooser::Missing}, ChooserCase{"InTheSourceFolder", Chooser::InTheSourceFolder},
                     ChooserCase{"OnTheSearchPath", Chooser::OnTheSearchPath}),
     [](const testing::TestParamInfo<ChooserCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Install, AChooserThatMakesTheBaseFolderUsableLetsTheInstallGoOnThere) {
+TEST_F(SetupLogic, AChooserThatMakesTheBaseFolderUsableLetsTheInstallGoOnThere) {
     RefuseWrites(sharedData);
     const std::string blocker = RefuseWrites(userProfile);
     // The chooser frees the profile folder, the base folder the installer tests again.
@@ -501,7 +502,7 @@ TEST_F(Install, AChooserThatMakesTheBaseFolderUsableLetsTheInstallGoOnThere) {
 
 // ---- Bad input ----------------------------------------------------------------------------------
 
-TEST_F(Install, WithoutSourceFilesTheInstallStillMakesItsFoldersSettingsAndShortcuts) {
+TEST_F(SetupLogic, WithoutSourceFilesTheInstallStillMakesItsFoldersSettingsAndShortcuts) {
     for (const auto& name : Listing(source)) DeleteFileA((source + "\\" + name).c_str());
 
     ASSERT_NO_FATAL_FAILURE(Run());
@@ -516,7 +517,7 @@ TEST_F(Install, WithoutSourceFilesTheInstallStillMakesItsFoldersSettingsAndShort
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
 }
 
-TEST_F(Install, WithoutAProfileVariableNoDesktopShortcutLandsAtTheDriveRoot) {
+TEST_F(SetupLogic, WithoutAProfileVariableNoDesktopShortcutLandsAtTheDriveRoot) {
     SetEnvironmentVariableA("USERPROFILE", nullptr);
     PlacedFiles placed;
     placed.Folder("C:\\Desktop");
@@ -536,11 +537,11 @@ struct LongCase {
 };
 void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
 
-class OverLong : public Install, public testing::WithParamInterface<LongCase> {};
+class SetupOverLong : public SetupLogic, public testing::WithParamInterface<LongCase> {};
 
 // A folder variable too long for a Windows path: the paths on it are refused, never cut into
 // other paths; the rest of the install goes on and nothing is shown.
-TEST_P(OverLong, FolderVariableSkipsItsCopiesAndTheRestGoesOn) {
+TEST_P(SetupOverLong, FolderVariableSkipsItsCopiesAndTheRestGoesOn) {
     const LongCase& c = GetParam();
     SetEnvironmentVariableA(c.variable, Path(std::string(MAX_PATH, 'v')).c_str());
     const auto scratchBefore = Listing(scratch);
@@ -562,19 +563,19 @@ TEST_P(OverLong, FolderVariableSkipsItsCopiesAndTheRestGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Variables, OverLong,
+    Variables, SetupOverLong,
     testing::Values(LongCase{"AppData", "APPDATA", {"AllUsers\\", "Office12\\", "Profile\\Desktop\\"}},
                     LongCase{"UserProfile", "USERPROFILE", {"AllUsers\\", "Office12\\", "AppData\\"}}),
     [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Install, AnOverLongAppDataRecordsNoStartUpFolder) {
+TEST_F(SetupLogic, AnOverLongAppDataRecordsNoStartUpFolder) {
     SetEnvironmentVariableA("APPDATA", Path(std::string(MAX_PATH, 'v')).c_str());
     ASSERT_NO_FATAL_FAILURE(Run());
     EXPECT_EQ(MakerValue("StartUpExcel"), "");
     EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXPause.xla"), FromSource("JXPause.xla"));
 }
 
-TEST_F(Install, AnInstallFolderTooLongForWindowsIsAFolderThatCannotBeUsed) {
+TEST_F(SetupLogic, AnInstallFolderTooLongForWindowsIsAFolderThatCannotBeUsed) {
     // The shared data folder itself is a usable folder, but the product's files in it would not
     // have a Windows path.
     const std::string prefix = Path("");
