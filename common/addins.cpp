@@ -4,6 +4,7 @@
 #include "files.h"
 #include "folders.h"
 #include "settings.h"
+#include "value_names.h"
 
 #include <windows.h>
 
@@ -13,7 +14,6 @@ namespace jx {
 
 namespace {
 
-const char* const kInstallFolder = "Installfolder";
 // The name under which the common add-in is taken out of the user's XLSTART folder.
 const char* const kCommonAddinInUserFolder = "jxcommon.xla";
 
@@ -39,7 +39,7 @@ constexpr std::array<UserAddinRow, 7> kUserAddinRows{{
 
 bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
 
-bool IsActive(const char* productKey) { return !GetProductValue(productKey, kInstallFolder).empty(); }
+bool IsActive(const char* productKey) { return !GetProductValue(productKey, values::kInstallFolder).empty(); }
 
 // The user's XLSTART folder, or the empty text when APPDATA is unset or empty: the pattern would
 // otherwise name a folder at the root of the current drive, which is not the user's.
@@ -71,12 +71,12 @@ int IsCopyNeeded(const std::string& source, const std::string& target) {
 }
 
 int ActivateAddin(const std::string& name) {
-    if (GetTestValue("TamskNoXLA") == "1") return 0;
+    if (GetTestValue(values::kTamskNoXLA) == "1") return 0;
 
     std::string source, fileName;
     if (!HasDot(name)) {
         fileName = name + ".xla";
-        const std::string excelFolder = GetProductValue("", "Excelfolder");
+        const std::string excelFolder = GetProductValue("", values::kExcelfolder);
         if (!excelFolder.empty()) source = FileIn(ExcelStartupFolder(excelFolder, StartupSpelling::XLSTART), fileName);
     } else {
         fileName = name;
@@ -110,9 +110,9 @@ void DeactivateAddin(const std::string& name) {
 int CopyUserAddinsToExcel() {
     const std::string userFolder = XLStartFolder();
     // A folder text that no program could use is not recorded; the empty text says "unknown".
-    SetProductValue("", "StartUpExcel", PathFits(userFolder) ? userFolder : std::string());
+    SetProductValue("", values::kStartUpExcel, PathFits(userFolder) ? userFolder : std::string());
 
-    const std::string excelFolder = GetProductValue("", "ExcelFolder");
+    const std::string excelFolder = GetProductValue("", values::kExcelFolder);
     if (excelFolder.empty()) return 0;
     const std::string excelStartUp = ExcelStartupFolder(excelFolder);
 

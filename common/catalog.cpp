@@ -63,6 +63,18 @@ const std::array<const char*, 5> kCommonAddinKeys = {"JXFormat", "Sumora", "JXCa
 const std::array<const char*, 5> kCommonAddinHolders = {"jxpivot1.xla", "jxchart.xla", "jxcalc.xla", "jxformat.xla",
                                                          "jxgp.xla"};
 
+namespace addins {
+const char* const kPivot = "jxpivot";
+const char* const kSplit = "jxsplit";
+const char* const kConvert = "vornconvert";
+const char* const kChartRange = "jxchartrange";
+const char* const kCommon = "jxcommon";
+const std::array<const char*, 2> kDovedPivots = {"jxpivot1", "jxpivot2"};
+const char* const kSharedPivotFile = "JXPivot2.xla";
+}  // namespace addins
+
+std::string AddinFile(const char* base) { return std::string(base) + ".xla"; }
+
 namespace toolbars {
 const char* const kJXExcel = "JX-Excel";
 const char* const kVurev = "JX-Vurev";
@@ -81,14 +93,8 @@ const char* const kColumn = "Column";
 }  // namespace toolbars
 
 const Product* FindProductByKey(std::string_view key) {
-    // Registry key names ignore case, so a key read back in another case names the same product.
-    for (const Product& p : kProducts) {
-        const std::string_view k = p.key;
-        if (k.size() == key.size() &&
-            CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, k.data(), (int)k.size(), key.data(),
-                           (int)key.size()) == CSTR_EQUAL)
-            return &p;
-    }
+    for (const Product& p : kProducts)
+        if (key == p.key) return &p;
     return nullptr;
 }
 

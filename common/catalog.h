@@ -35,7 +35,8 @@ extern const std::array<Product, 7> kProducts;
 // Row indexes, for the few rules that name one product.
 enum ProductRow { kZadavo = 0, kDode, kVurev, kDoved, kTurbolizer, kDida, kVeded };
 
-// Looks a product up by settings key (without regard to case, as the registry does); null if none.
+// Looks a product up by settings key, compared exactly (case included, as the programs' own name
+// comparisons are); null if none.
 const Product* FindProductByKey(std::string_view key);
 // The product a launcher serves: the first whose launcher name equals exeName exactly; Turbolizer
 // when none does.
@@ -61,6 +62,20 @@ extern const std::array<const char*, 4> kLeftoverProfileFiles;     // in the use
 extern const std::array<const char*, 5> kCommonAddinKeys;
 // Add-ins whose presence in the user's XLSTART folder keeps the common add-in there.
 extern const std::array<const char*, 5> kCommonAddinHolders;
+
+// Add-ins that travel with a product's main add-in when it is paused or activated. The start-up
+// copy routine takes a base name (it adds ".xla"); file names are spelled as each rule uses them.
+namespace addins {
+extern const char* const kPivot;            // "jxpivot": Turbolizer's pivot add-in
+extern const char* const kSplit;            // "jxsplit": Turbolizer's split add-in
+extern const char* const kConvert;          // "vornconvert": Turbolizer's main add-in
+extern const char* const kChartRange;       // "jxchartrange": Vurev's range add-in
+extern const char* const kCommon;           // "jxcommon"
+extern const std::array<const char*, 2> kDovedPivots;   // "jxpivot1", "jxpivot2"
+extern const char* const kSharedPivotFile;  // "JXPivot2.xla": shared by Doved and Turbolizer
+}  // namespace addins
+// "<base>.xla"
+std::string AddinFile(const char* base);
 
 // Command bars (toolbars) of the family and Excel's own that the programs reset.
 namespace toolbars {

@@ -81,12 +81,13 @@ HiddenExcel::~HiddenExcel() { Quit(); }
 void HiddenExcel::Start() {
     if (started_) return;
     ole_.emplace();
-    CLSID clsid;
-    HRESULT status = CLSIDFromProgID(kProgId, &clsid);
+    // An unknown name leaves the null class, whose creation fails with "class not registered":
+    // that creation status is the one the user is shown, whichever step found Excel missing.
+    CLSID clsid = CLSID_NULL;
+    if (FAILED(CLSIDFromProgID(kProgId, &clsid))) clsid = CLSID_NULL;
     IDispatch* app = nullptr;
-    if (SUCCEEDED(status))
-        status = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                  reinterpret_cast<void**>(&app));
+    HRESULT status = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                      reinterpret_cast<void**>(&app));
     if (FAILED(status) || !app) {
         ole_.reset();
         EndOnFailedCreation(FAILED(status) ? status : E_NOINTERFACE);

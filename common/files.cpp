@@ -1,10 +1,23 @@
 #include "files.h"
 
+#include "trace.h"
 #include "win/handles.h"
 
 #include <windows.h>
 
 namespace jx {
+
+namespace {
+// 1 for a call that worked; otherwise 0, and the failure traced for support.
+int Traced(bool worked, const char* operation, const std::string& target) {
+    if (worked) return 1;
+    TraceFailure(operation, target);
+    return 0;
+}
+int Traced(BOOL worked, const char* operation, const std::string& target) {
+    return Traced(worked != FALSE, operation, target);
+}
+}  // namespace
 
 bool PathFits(const std::string& path) { return !path.empty() && path.size() < MAX_PATH; }
 
@@ -29,36 +42,42 @@ int CopyFileOver(const std::string& source, const std::string& target) {
     // Windows refuses to replace a read-only file; Wine leaves that to Unix permissions, which do
     // not stop the superuser. Honour the mark here so a protected file is never replaced.
     const DWORD attributes = GetFileAttributesA(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return 0;
-    return CopyFileA(source.c_str(), target.c_str(), FALSE) ? 1 : 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        TraceFailure("copy over a read-only file", target, ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    return Traced(CopyFileA(source.c_str(), target.c_str(), FALSE), "copy", source + " -> " + target);
 }
 
 int CopyFileIfMissing(const std::string& source, const std::string& target) {
     if (!PathFits(source) || !PathFits(target)) return 0;
-    return CopyFileA(source.c_str(), target.c_str(), TRUE) ? 1 : 0;
+    return Traced(CopyFileA(source.c_str(), target.c_str(), TRUE), "copy if missing", source + " -> " + target);
 }
 
 int CreateEmptyFile(const std::string& path) {
     if (!PathFits(path)) return 0;
     win::Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return h ? 1 : 0;
+    return Traced(static_cast<bool>(h), "create file", path);
 }
 
 int DeleteFileAt(const std::string& path) {
     if (!PathFits(path)) return 0;
-    return DeleteFileA(path.c_str()) ? 1 : 0;
+    return Traced(DeleteFileA(path.c_str()), "delete", path);
 }
 
 int CreateFolder(const std::string& path) {
     if (!PathFits(path)) return 0;
     if (CreateDirectoryA(path.c_str(), nullptr)) return 1;
+    const DWORD error = GetLastError();
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
+    TraceFailure("create folder", path, error);
+    return 0;
 }
 
 int RemoveFolder(const std::string& path) {
     if (!PathFits(path)) return 0;
-    return RemoveDirectoryA(path.c_str()) ? 1 : 0;
+    return Traced(RemoveDirectoryA(path.c_str()), "remove folder", path);
 }
 
 std::string GetEnv(const char* name, bool* found) {

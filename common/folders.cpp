@@ -6,6 +6,7 @@
 #include "options.h"
 #include "settings.h"
 #include "text.h"
+#include "value_names.h"
 #include "win/handles.h"
 
 #include <shlobj.h>
@@ -54,7 +55,7 @@ std::string GetSharedDataFolder() {
 }
 
 std::string GetUserProfileFolder() {
-    std::string variable = GetTestValue("UserProfile");
+    std::string variable = GetTestValue(values::kUserProfile);
     if (variable.empty()) variable = "USERPROFILE";
     std::string folder = GetEnv(variable.c_str());
     if (folder.empty()) folder = kAllUsersFolder;
@@ -109,7 +110,7 @@ const std::string& ProgramsFolder() { return ProgramsFolderBuffer(); }
 
 void WarnExcel2007(const std::string& product) {
     for (const char* folder : {kDocumentsAndSettings, kAllUsersFolder, kAllUsersAppData}) CreateFolder(folder);
-    const bool forExcel2007 = GetProductValue(product, "OfficeNo") == "12" || GetOffice12Flag() != 0;
+    const bool forExcel2007 = GetProductValue(product, values::kOfficeNo) == "12" || GetOffice12Flag() != 0;
     if (forExcel2007)
         ShowMessage("Visit Web Site for Information on Using VORN Add-ins with Excel 2007", "Install Warning for Excel 2007");
 }

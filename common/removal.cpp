@@ -7,6 +7,8 @@
 #include "office.h"
 #include "settings.h"
 #include "text.h"
+#include "trace.h"
+#include "value_names.h"
 #include "win/handles.h"
 
 #include <windows.h>
@@ -19,7 +21,6 @@ namespace jx {
 
 namespace {
 
-const char* const kInstallFolder = "Installfolder";
 const char* const kUninstallProgramsFolder = "JX-Excel Uninstall Programs";
 
 // Folders where removal copies and older uninstallers were left by this and earlier releases.
@@ -58,7 +59,7 @@ std::string MachineExcelFolder() {
 // Whether any product of the family, active or paused, still has an install folder.
 bool AnyProductInstalled() {
     for (const char* key : kInstallFolderKeys)
-        if (!GetProductValueOrAlternate(key, kInstallFolder).empty()) return true;
+        if (!GetProductValueOrAlternate(key, values::kInstallFolder).empty()) return true;
     return false;
 }
 
@@ -120,7 +121,8 @@ int CreateShortcut(const std::string& target, const std::string& shortcut, const
     if (!file) return 0;
 
     // Saved as attempted; a failed save is not reported (the caller finds no file later).
-    file->Save(win::Widen(shortcut).c_str(), TRUE);
+    if (const HRESULT saved = file->Save(win::Widen(shortcut).c_str(), TRUE); FAILED(saved))
+        TraceFailure("shortcut save", shortcut, (unsigned long)saved);
     return 1;
 }
 
@@ -128,7 +130,7 @@ void CreateUninstallShortcut(const std::string& productKey, const std::string& d
                              const std::string& programFile) {
     // The product's key stays the current key afterwards.
     Settings().currentKey = ProductKeyPath(productKey);
-    const std::string installFolder = GetCurrentKeyValue(kInstallFolder);
+    const std::string installFolder = GetCurrentKeyValue(values::kInstallFolder);
 
     const std::string programs = AllUsersProgramsFolder(GetProgramsFolder());
     const std::string uninstallFolder = FileIn(programs, kUninstallProgramsFolder);
@@ -138,7 +140,7 @@ void CreateUninstallShortcut(const std::string& productKey, const std::string& d
 
     const std::string target = installFolder + "\\" + programFile;
     const std::string shortcut = uninstallFolder + "\\Uninstall " + displayName + ".lnk";
-    SetCurrentKeyValue("AllUserFolder", uninstallFolder);
+    SetCurrentKeyValue(values::kAllUserFolder, uninstallFolder);
     const std::string description = "Removing  " + displayName + " from this computer";
     CreateShortcut(target, shortcut, description, nullptr);
 }
@@ -155,7 +157,7 @@ void CleanUpLeftovers() {
 int IsProductMarkedInstalled(const std::string& productKey, const std::string& excludedKey) {
     if (productKey == excludedKey) return 0;
     // "Installed" first, then its alternate "Installed1".
-    return GetProductValueOrAlternate(productKey, "Installed").empty() ? 0 : 1;
+    return GetProductValueOrAlternate(productKey, values::kInstalled).empty() ? 0 : 1;
 }
 
 int NoOtherProductInstalled(const std::string& productKey) {

@@ -3,6 +3,8 @@
 #include "catalog.h"
 #include "messages.h"
 #include "text.h"
+#include "trace.h"
+#include "value_names.h"
 #include "win/handles.h"
 
 #include <cstring>
@@ -108,6 +110,11 @@ int RegistryValue::GetStringList(std::vector<std::string>& list) const {
 
 RegistryAccess::~RegistryAccess() = default;
 
+std::string RegistryAccess::TracedKey(const std::string& subKey, const std::string& name) const {
+    const char* root = root_ == HKEY_CURRENT_USER ? "HKCU\\" : machineRoot_ ? "HKLM(32)\\" : "";
+    return root + subKey + " : " + name;
+}
+
 REGSAM RegistryAccess::ViewFlag() const {
     // Only the machine root has two views; the user root is shared by both.
     if (!machineRoot_) return 0;
@@ -166,13 +173,13 @@ int RegistryAccess::ReadStringList(const std::string& subKey, const std::string&
 
 int RegistryAccess::WriteValue(const std::string& subKey, const std::string& name, const RegistryValue& value) {
     win::RegKey key;
-    if (RegCreateKeyExA(root_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | ViewFlag(), nullptr, key.out(),
-                        nullptr) != ERROR_SUCCESS)
-        return 0;
-    return RegSetValueExA(key.get(), name.c_str(), 0, value.GetType(), value.Data(), value.GetSize()) ==
-                   ERROR_SUCCESS
-               ? 1
-               : 0;
+    LSTATUS status = RegCreateKeyExA(root_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     KEY_WRITE | ViewFlag(), nullptr, key.out(), nullptr);
+    if (status == ERROR_SUCCESS)
+        status = RegSetValueExA(key.get(), name.c_str(), 0, value.GetType(), value.Data(), value.GetSize());
+    if (status == ERROR_SUCCESS) return 1;
+    TraceFailure("settings write", TracedKey(subKey, name), (unsigned long)status);
+    return 0;
 }
 
 int RegistryAccess::WriteString(const std::string& subKey, const std::string& name, const std::string& text) {
@@ -225,8 +232,12 @@ int DeleteTree(HKEY parent, const std::string& subKey, REGSAM view) {
 int RegistryAccess::DeleteEntry(const std::string& subKey, const char* name) {
     if (name) {
         win::RegKey key;
-        if (RegOpenKeyExA(root_, subKey.c_str(), 0, kDeleteAccess | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
-        return RegDeleteValueA(key.get(), name) == ERROR_SUCCESS ? 1 : 0;
+        LSTATUS status = RegOpenKeyExA(root_, subKey.c_str(), 0, kDeleteAccess | ViewFlag(), key.out());
+        if (status == ERROR_SUCCESS) status = RegDeleteValueA(key.get(), name);
+        if (status == ERROR_SUCCESS) return 1;
+        // Deleting what is not there is routine; anything else is worth a trace.
+        if (status != ERROR_FILE_NOT_FOUND) TraceFailure("settings delete", TracedKey(subKey, name), (unsigned long)status);
+        return 0;
     }
     // An empty path names the root itself: its whole tree is never ours to delete.
     if (subKey.empty()) return 0;
@@ -355,7 +366,7 @@ int DetectSettingsRoot() {
     RegistryAccess machine(HKEY_LOCAL_MACHINE);
     {
         RegistryValue security;
-        if (machine.ReadValue(kTestKey, "CurrentUserSecurity", security)) {
+        if (machine.ReadValue(kTestKey, values::kCurrentUserSecurity, security)) {
             std::string text;
             security.GetString(text);
             state.userSecurity = NumberOf(text);
@@ -383,17 +394,20 @@ std::string GetCurrentKeyValue(const std::string& name) {
     if (state.rootMode == 2) {
         RegistryAccess user(HKEY_CURRENT_USER);
         RegistryValue own;
-        if (user.ReadValue(key, name, own)) {
-            // Present at the user root, even empty: it hides the machine root's value. An emptied
-            // "Installfolder" (a paused product) must not come back from the machine root.
-            if (!own.GetString(text)) text.clear();
+        if (user.ReadValue(key, name, own) && own.GetString(text)) {
+            // A text at the user root, even empty, hides the machine root's value: an emptied
+            // "Installfolder" (a product this user paused) must not come back from there.
             return text;
         }
-        RegistryValue value;
-        if (machine.ReadValue(key, name, value)) {
-            // The user root gets its own copy, so that from now on the value lives there.
-            if (!value.GetString(text)) text.clear();
+        // Missing at the user root, or not a text there: the machine root's text.
+        text.clear();
+        if (machine.ReadString(key, name, text) && !text.empty()) {
+            // The user root gets its own copy, so that from now on the value lives there. An empty
+            // value is not copied: the copy would hide every later change an administrator makes
+            // at the machine root (a product activated again) from this user for good.
             user.WriteString(key, name, text);
+        } else {
+            text.clear();
         }
         return text;
     }
@@ -469,7 +483,7 @@ void SetTestValue(const std::string& name, const std::string& value) {
     SetCurrentKeyValue(name, value);
 }
 
-int GetOffice12Flag() { return NumberOf(GetTestValue("Office12Flag")); }
+int GetOffice12Flag() { return NumberOf(GetTestValue(values::kOffice12Flag)); }
 
 namespace {
 std::string SoftwareKey(const std::string& company, const std::string& product) {
@@ -490,7 +504,7 @@ int SetSoftwareValue(const std::string& company, const std::string& product, con
 }
 
 void PatchBugMessage(const std::string& text, const char* value) {
-    if (!NumberOf(GetCurrentKeyValue("PatchBug"))) return;
+    if (!NumberOf(GetCurrentKeyValue(values::kPatchBug))) return;
     ShowMessage(value ? text + " = " + value : text);
 }
 

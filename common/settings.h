@@ -93,6 +93,8 @@ protected:
 
 private:
     int EnumerateKey(HKEY key, const std::string& path, int flags, int depth);
+    // "root\\key : value" for a failure's trace.
+    std::string TracedKey(const std::string& subKey, const std::string& name) const;
     // The view flag every open, create and delete under the root carries.
     REGSAM ViewFlag() const;
     HKEY root_;

@@ -45,9 +45,12 @@ std::string IntToString(int n) { return std::to_string(n); }
 std::string GetInstallDateString() {
     SYSTEMTIME now;
     GetLocalTime(&now);
+    return FormatInstallDate(now.wYear, now.wMonth, now.wDay);
+}
+
+std::string FormatInstallDate(unsigned year, unsigned month, unsigned day) {
     char buf[32];
-    // month/day/two-digit year, then 2000 + the two-digit year
-    std::snprintf(buf, sizeof buf, "%02u/%02u/%04u", now.wMonth, now.wDay, 2000u + now.wYear % 100u);
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%04u", month % 100u, day % 100u, 2000u + year % 100u);
     return buf;
 }
 

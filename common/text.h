@@ -14,8 +14,11 @@ int FindFirst(std::string& text, const std::string& pattern);
 // trailing blanks of text in place.
 int FindLast(std::string& text, const std::string& pattern);
 std::string IntToString(int n);
-// Today's date as month/day/four-digit year (two-digit system year + 2000).
+// Today's date as FormatInstallDate gives it.
 std::string GetInstallDateString();
+// A date as month/day/four-digit year, the year made of its last two digits + 2000 (1999 gives
+// 2099: the stored form of the family's install dates).
+std::string FormatInstallDate(unsigned year, unsigned month, unsigned day);
 // The number a settings text stands for: its leading decimal digits, 0 when there are none.
 // A number beyond 32 bits saturates at 2147483647 instead of overflowing.
 int NumberOf(const std::string& text);

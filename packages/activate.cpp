@@ -6,26 +6,34 @@
 #include "catalog.h"
 #include "excel.h"
 #include "files.h"
+#include "folders.h"
 #include "messages.h"
 #include "scan.h"
 #include "settings.h"
 #include "state.h"
 #include "toolbars.h"
+#include "value_names.h"
 
 namespace packages {
 namespace {
 
 using jx::kProducts;
 
-// "%s\XLStart\%s": a file in Excel's program start-up folder.
-std::string XLStartPath(const std::string& file) { return State().excelFolder + "\\XLStart\\" + file; }
-// "%s\%s": a file in a product's folder.
-std::string FolderPath(const std::string& folder, const std::string& file) { return folder + "\\" + file; }
+namespace addins = jx::addins;
+using jx::AddinFile;
+using jx::JoinPath;
+using jx::StartupSpelling;
+
+// A file in Excel's program start-up folder, spelled as each rule gives it. With no Excel folder
+// the path names "\XLStart" on the current drive, where no add-in of ours lies.
+std::string XLStartPath(const std::string& file, StartupSpelling spelling = StartupSpelling::XLStart) {
+    return JoinPath(jx::ExcelStartupFolder(State().excelFolder, spelling), file);
+}
 
 // The product's folder wherever it is registered: "Installfolder", else "Installfolder1".
 std::string ProductFolder(const std::string& key) {
-    const std::string active = jx::GetProductValue(key, "Installfolder");
-    return active.empty() ? jx::GetProductValue(key, "Installfolder1") : active;
+    const std::string active = jx::GetProductValue(key, jx::values::kInstallFolder);
+    return active.empty() ? jx::GetProductValue(key, jx::values::kInstallFolder1) : active;
 }
 
 // Takes an add-in out of Excel's start-up folder. Excel's copy may be the only one left (the
@@ -42,52 +50,53 @@ void CopyBackAndRemove(const std::string& excelCopy, const std::string& folderCo
 
 // Turbolizer's pivot and split add-ins travel with its convert add-in.
 void ActivateTurbolizerAddins(const std::string& folder) {
-    jx::CopyFileOver(FolderPath(folder, "jxpivot.xla"), XLStartPath("jxpivot.xla"));
-    jx::ActivateAddin("jxpivot");
-    jx::CopyFileOver(FolderPath(folder, "jxsplit.xla"), XLStartPath("jxsplit.xla"));
-    jx::ActivateAddin("jxsplit");
-    jx::ActivateAddin("vornconvert");
+    for (const char* base : {addins::kPivot, addins::kSplit}) {
+        jx::CopyFileOver(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
+        jx::ActivateAddin(base);
+    }
+    jx::ActivateAddin(addins::kConvert);
 }
 
 void PauseTurbolizerAddins(const std::string& folder) {
-    CopyBackAndRemove(XLStartPath("jxpivot.xla"), FolderPath(folder, "jxpivot.xla"));
+    const std::string pivot = AddinFile(addins::kPivot), split = AddinFile(addins::kSplit);
+    CopyBackAndRemove(XLStartPath(pivot), JoinPath(folder, pivot));
     // The split add-in is handed back but stays: other tools of the family use it.
-    jx::CopyFileOver(XLStartPath("jxsplit.xla"), FolderPath(folder, "jxsplit.xla"));
-    jx::DeactivateAddin("jxpivot");
-    jx::DeactivateAddin("vornconvert");
+    jx::CopyFileOver(XLStartPath(split), JoinPath(folder, split));
+    jx::DeactivateAddin(addins::kPivot);
+    jx::DeactivateAddin(addins::kConvert);
 }
 
 // The common add-in lies in Excel's folder exactly while a product that needs it is active.
 void ApplyCommonAddinRule(const std::string& folder) {
-    const std::string excelCopy = State().excelFolder + "\\xlstart\\JXCommon.xla";
-    const std::string folderCopy = FolderPath(folder, jx::kCommonAddin);
+    const std::string excelCopy = XLStartPath(jx::kCommonAddin, StartupSpelling::xlstart);
+    const std::string folderCopy = JoinPath(folder, jx::kCommonAddin);
     const bool present = jx::FileExists(excelCopy) == 1;
     const bool needed = jx::IsCommonAddinNeeded() == 1;
     if (!present && needed) {
         jx::CopyFileOver(folderCopy, excelCopy);
-        jx::ActivateAddin("jxcommon");
+        jx::ActivateAddin(addins::kCommon);
     } else if (present && !needed) {
         CopyBackAndRemove(excelCopy, folderCopy);
-        jx::DeactivateAddin("jxcommon");
+        jx::DeactivateAddin(addins::kCommon);
     }
 }
 
 // Doved and Turbolizer share the pivot add-in "JXPivot2.xla"; Turbolizer's copy wins while it is
 // active, and it leaves when neither is active.
 void ApplySharedPivotRule() {
-    const std::string excelCopy = State().excelFolder + "\\xlstart\\JXPivot2.xla";
+    const std::string excelCopy = XLStartPath(addins::kSharedPivotFile, StartupSpelling::xlstart);
     const std::string turbolizerKey = kProducts[jx::kTurbolizer].key;
     const std::string dovedKey = kProducts[jx::kDoved].key;
-    const std::string turbolizerFolder = jx::GetProductValue(turbolizerKey, "Installfolder");
+    const std::string turbolizerFolder = jx::GetProductValue(turbolizerKey, jx::values::kInstallFolder);
     if (!turbolizerFolder.empty()) {
-        jx::CopyFileOver(FolderPath(turbolizerFolder, "JXPivot2.xla"), excelCopy);
-        jx::ActivateAddin("jxpivot");
-    } else if (jx::GetProductValue(dovedKey, "Installfolder").empty()) {
+        jx::CopyFileOver(JoinPath(turbolizerFolder, addins::kSharedPivotFile), excelCopy);
+        jx::ActivateAddin(addins::kPivot);
+    } else if (jx::GetProductValue(dovedKey, jx::values::kInstallFolder).empty()) {
         // No copy goes back here: keep Excel's copy unless one of the two folders holds the add-in.
         const std::string dovedFolder = ProductFolder(dovedKey);
         const std::string pausedTurbolizer = ProductFolder(turbolizerKey);
-        if ((!dovedFolder.empty() && jx::FileExists(FolderPath(dovedFolder, "JXPivot2.xla"))) ||
-            (!pausedTurbolizer.empty() && jx::FileExists(FolderPath(pausedTurbolizer, "JXPivot2.xla"))))
+        if ((!dovedFolder.empty() && jx::FileExists(JoinPath(dovedFolder, addins::kSharedPivotFile))) ||
+            (!pausedTurbolizer.empty() && jx::FileExists(JoinPath(pausedTurbolizer, addins::kSharedPivotFile))))
             jx::DeleteFileAt(excelCopy);
     }
 }
@@ -97,13 +106,14 @@ void ApplySharedPivotRule() {
 // Vurev's range add-in follows the chart add-in.
 void RangeAddinStep(MainView&, int value) {
     const std::string key = kProducts[jx::kVurev].key;
-    const std::string excelCopy = XLStartPath("jxchartrange.xla");
+    const std::string file = AddinFile(addins::kChartRange);
+    const std::string excelCopy = XLStartPath(file);
     if (value == 1) {
-        jx::CopyFileOver(FolderPath(jx::GetProductValue(key, "Installfolder"), "jxchartrange.xla"), excelCopy);
-        jx::ActivateAddin("jxchartrange");
+        jx::CopyFileOver(JoinPath(jx::GetProductValue(key, jx::values::kInstallFolder), file), excelCopy);
+        jx::ActivateAddin(addins::kChartRange);
     } else {
-        CopyBackAndRemove(excelCopy, FolderPath(jx::GetProductValue(key, "Installfolder1"), "jxchartrange.xla"));
-        jx::DeactivateAddin("jxchartrange");
+        CopyBackAndRemove(excelCopy, JoinPath(jx::GetProductValue(key, jx::values::kInstallFolder1), file));
+        jx::DeactivateAddin(addins::kChartRange);
     }
 }
 
@@ -111,26 +121,23 @@ void RangeAddinStep(MainView&, int value) {
 // from the folder); Excel's copy still goes only when the folder holds one.
 void PivotAddinsStep(MainView&, int value) {
     const std::string key = kProducts[jx::kDoved].key;
-    const char* const bases[] = {"jxpivot1", "jxpivot2"};
     if (value == 1) {
-        const std::string folder = jx::GetProductValue(key, "Installfolder");
-        for (const char* base : bases) {
-            const std::string file = std::string(base) + ".xla";
-            jx::CopyFileOver(FolderPath(folder, file), XLStartPath(file));
+        const std::string folder = jx::GetProductValue(key, jx::values::kInstallFolder);
+        for (const char* base : addins::kDovedPivots) {
+            jx::CopyFileOver(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
             jx::ActivateAddin(base);
         }
     } else {
-        const std::string folder = jx::GetProductValue(key, "Installfolder1");
-        for (const char* base : bases) {
-            const std::string file = std::string(base) + ".xla";
-            RemoveFromExcelStart(XLStartPath(file), FolderPath(folder, file));
+        const std::string folder = jx::GetProductValue(key, jx::values::kInstallFolder1);
+        for (const char* base : addins::kDovedPivots) {
+            RemoveFromExcelStart(XLStartPath(AddinFile(base)), JoinPath(folder, AddinFile(base)));
             jx::DeactivateAddin(base);
         }
     }
 }
 
 void ConvertAddinStep(MainView&, int value) {
-    if (value == 0) jx::DeactivateAddin("vornconvert");
+    if (value == 0) jx::DeactivateAddin(addins::kConvert);
 }
 
 // Dida and Veded re-read the whole window from the store.
@@ -169,24 +176,24 @@ int SetProductActive(const std::string& productKey, int active, const std::strin
         return 0;
     }
     // Where the product is registered, read before anything changes.
-    const std::string installFolder = jx::GetProductValue(productKey, "Installfolder");
-    const std::string pausedFolder = jx::GetProductValue(productKey, "Installfolder1");
+    const std::string installFolder = jx::GetProductValue(productKey, jx::values::kInstallFolder);
+    const std::string pausedFolder = jx::GetProductValue(productKey, jx::values::kInstallFolder1);
     const std::string folder = installFolder.empty() ? pausedFolder : installFolder;
     const std::string excelCopy = XLStartPath(addin);
-    const std::string folderCopy = FolderPath(folder, addin);
+    const std::string folderCopy = JoinPath(folder, addin);
     const bool turbolizer = productKey.find(kProducts[jx::kTurbolizer].key) != std::string::npos;
 
     if (active == 1 && !pausedFolder.empty()) {
         // Activate.
-        jx::SetProductValue(productKey, "Installfolder", pausedFolder);
-        jx::SetProductValue(productKey, "Installfolder1", "");
+        jx::SetProductValue(productKey, jx::values::kInstallFolder, pausedFolder);
+        jx::SetProductValue(productKey, jx::values::kInstallFolder1, "");
         jx::CopyFileOver(folderCopy, excelCopy);
         jx::ActivateAddin(productKey);
         if (turbolizer) ActivateTurbolizerAddins(folder);
     } else {
         // Pause (also a product that is not installed: both values stay empty).
-        jx::SetProductValue(productKey, "Installfolder", "");
-        jx::SetProductValue(productKey, "Installfolder1", installFolder);
+        jx::SetProductValue(productKey, jx::values::kInstallFolder, "");
+        jx::SetProductValue(productKey, jx::values::kInstallFolder1, installFolder);
         CopyBackAndRemove(excelCopy, folderCopy);
         jx::DeactivateAddin(productKey);
         if (turbolizer) PauseTurbolizerAddins(folder);

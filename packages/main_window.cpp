@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "startup.h"
 #include "state.h"
+#include "value_names.h"
 
 namespace packages {
 
@@ -41,14 +42,14 @@ bool MainWindow::OnInit() {
 
 void MainWindow::InteractiveInit() {
     MakeTopmost();
-    values.jxgp = IntegerValue(jx::GetProductValue(jx::kProducts[jx::kTurbolizer].key, "JXGP"));
+    values.jxgp = IntegerValue(jx::GetProductValue(jx::kProducts[jx::kTurbolizer].key, jx::values::kJXGP));
     if (jx::GetEnv("USERNAME") == JX_DEVELOPER_LOGIN) {
         EnableControl(IDC_XLSTART, true);
         ShowControl(IDC_XLSTART, true);
         ShowControl(IDC_JX_GP, true);
     }
     SetCaption(IDC_SHORTCUT, DesktopPauseShortcutExists() ? "Delete Shortcut" : "Create Shortcut");
-    values.xlstart = 1 - IntegerValue(jx::GetTestValue("TamskNoXLA"));
+    values.xlstart = 1 - IntegerValue(jx::GetTestValue(jx::values::kTamskNoXLA));
     ShowValues();
     ApplyRowStates(*this);
     ShowValues();

@@ -8,6 +8,7 @@
 #include "office.h"
 #include "settings.h"
 #include "state.h"
+#include "value_names.h"
 
 namespace packages {
 namespace {
@@ -29,13 +30,13 @@ std::string FolderValue(ProductRow row, const char* name) {
 }
 
 bool HasFolder(ProductRow row) {
-    return !FolderValue(row, "Installfolder").empty() || !FolderValue(row, "Installfolder1").empty();
+    return !FolderValue(row, jx::values::kInstallFolder).empty() || !FolderValue(row, jx::values::kInstallFolder1).empty();
 }
 
 // Older Zadavo installations registered under the legacy key.
 bool HasLegacyZadavoFolder() {
-    return !jx::GetProductValue(jx::kLegacyZadavoKey, "Installfolder").empty() ||
-           !jx::GetProductValue(jx::kLegacyZadavoKey, "Installfolder1").empty();
+    return !jx::GetProductValue(jx::kLegacyZadavoKey, jx::values::kInstallFolder).empty() ||
+           !jx::GetProductValue(jx::kLegacyZadavoKey, jx::values::kInstallFolder1).empty();
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ int FindExcelFolder() {
 void StoreExcelFolderSetting() {
     // Versions 13 and up are not stored: the setting keeps what an earlier run stored.
     std::string folder;
-    if (jx::FindMachineExcelFolder(12, 8, folder)) jx::SetProductValue("", "Excelfolder", folder);
+    if (jx::FindMachineExcelFolder(12, 8, folder)) jx::SetProductValue("", jx::values::kExcelfolder, folder);
 }
 
 void ScanInstalled(MainView& view) {
@@ -66,18 +67,18 @@ void ScanInstalled(MainView& view) {
 }
 
 void ReadActiveFlags(MainView& view) {
-    for (ProductRow row : kActiveFlagOrder) view.values.active[row] = FolderValue(row, "Installfolder").empty() ? 0 : 1;
+    for (ProductRow row : kActiveFlagOrder) view.values.active[row] = FolderValue(row, jx::values::kInstallFolder).empty() ? 0 : 1;
 }
 
 std::string UninstallCaption(const std::string& productKey) {
-    const bool installed = !jx::GetProductValue(productKey, "Installfolder").empty() ||
-                           !jx::GetProductValue(productKey, "Installfolder1").empty();
+    const bool installed = !jx::GetProductValue(productKey, jx::values::kInstallFolder).empty() ||
+                           !jx::GetProductValue(productKey, jx::values::kInstallFolder1).empty();
     return installed ? "Uninstall" : "Download";
 }
 
 int IsNotInstalled(const std::string& productKey) {
-    return jx::GetProductValue(productKey, "Installfolder").empty() &&
-                   jx::GetProductValue(productKey, "Installfolder1").empty()
+    return jx::GetProductValue(productKey, jx::values::kInstallFolder).empty() &&
+                   jx::GetProductValue(productKey, jx::values::kInstallFolder1).empty()
                ? 1
                : 0;
 }

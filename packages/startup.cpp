@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "state.h"
 #include "text.h"
+#include "value_names.h"
 
 namespace packages {
 namespace {
@@ -41,7 +42,7 @@ int IntegerValue(const std::string& text) {
 }
 
 void StartUp(MainView& view) {
-    State().automaticMode = IntegerValue(jx::GetProductValue("", "AutoPause"));
+    State().automaticMode = IntegerValue(jx::GetProductValue("", jx::values::kAutoPause));
     jx::Wait(1000);
     FindExcelFolder();
     StoreExcelFolderSetting();
@@ -56,9 +57,9 @@ std::string ReturnFileToReopen(const std::string& returnFile) {
 }
 
 void ReadAutomaticRequest() {
-    State().automaticPackage = jx::GetProductValue("", "AutoPackage");
+    State().automaticPackage = jx::GetProductValue("", jx::values::kAutoPackage);
     // Cleared in memory only; the setting is emptied at the end of the pass.
-    State().returnFile = ReturnFileToReopen(jx::GetProductValue("", "ReturnFile"));
+    State().returnFile = ReturnFileToReopen(jx::GetProductValue("", jx::values::kReturnFile));
 }
 
 void ToggleRequestedProducts(MainView& view) {
@@ -76,8 +77,8 @@ void ToggleRequestedProducts(MainView& view) {
 }
 
 void FinishAutomaticPass(MainView& view) {
-    jx::SetProductValue("", "AutoPause", "0");
-    jx::SetProductValue("", "ReturnFile", "");
+    jx::SetProductValue("", jx::values::kAutoPause, "0");
+    jx::SetProductValue("", jx::values::kReturnFile, "");
     BackToExcel(view);
     view.Close();
 }

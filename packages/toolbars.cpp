@@ -8,6 +8,7 @@
 #include "resource.h"
 #include "settings.h"
 #include "state.h"
+#include "value_names.h"
 
 namespace packages {
 namespace {
@@ -59,8 +60,8 @@ void AdjustToolbars(MainView& view) {
     ToolbarInputs inputs;
     inputs.commonAddinNeeded = State().commonAddinNeeded;
     inputs.turbolizerActive = State().turbolizerActiveCopy;
-    inputs.didaFolderEmpty = jx::GetProductValue(jx::kProducts[jx::kDida].key, "Installfolder").empty();
-    inputs.vededFolderEmpty = jx::GetProductValueRedetect(jx::kProducts[jx::kVeded].key, "Installfolder").empty();
+    inputs.didaFolderEmpty = jx::GetProductValue(jx::kProducts[jx::kDida].key, jx::values::kInstallFolder).empty();
+    inputs.vededFolderEmpty = jx::GetProductValueRedetect(jx::kProducts[jx::kVeded].key, jx::values::kInstallFolder).empty();
     for (const std::string& bar : BarsToHide(inputs)) excel.SetBarVisible(bar, 0);
     excel.ResetBar(jx::toolbars::kFile);
     excel.ResetBar(jx::toolbars::kStandard);

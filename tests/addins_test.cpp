@@ -185,7 +185,7 @@ TEST_F(Addins, ActivateWithNoExcelFolderNeverReadsTheDriveRoot) {
 
 TEST_F(Addins, ActivateRefusesAnAppDataTooLongForWindows) {
     WriteTextFile(Path("JXViruv.xla"), "setup");
-    const std::string longAppData = scratch + "\\" + std::string(300 - scratch.size() - 1, 'a');
+    const std::string longAppData = OverlongPath(scratch, 'a');
     // The place a path cut at the Windows limit would name.
     const std::string cut = longAppData.substr(0, MAX_PATH - 1);
     WriteTextFile(cut, "not an add-in folder");
@@ -299,7 +299,7 @@ TEST_F(Addins, DeactivateWithoutAppDataNeverDeletesAtTheDriveRoot) {
 }
 
 TEST_F(Addins, DeactivateRefusesAnAppDataTooLongForWindows) {
-    const std::string longAppData = scratch + "\\" + std::string(300 - scratch.size() - 1, 'a');
+    const std::string longAppData = OverlongPath(scratch, 'a');
     const std::string cut = longAppData.substr(0, MAX_PATH - 1);
     WriteTextFile(cut, "someone's file");
     SetEnvironmentVariableA("APPDATA", longAppData.c_str());
@@ -393,7 +393,7 @@ TEST_F(Addins, CopyUserAddinsGoesOnPastAReadOnlyTarget) {
 
 TEST_F(Addins, CopyUserAddinsWithAnUnusableUserFolderRecordsNoPathAndCopiesNothing) {
     SetActive("JXCalc");
-    const std::string longAppData = scratch + "\\" + std::string(300 - scratch.size() - 1, 'a');
+    const std::string longAppData = OverlongPath(scratch, 'a');
     SetEnvironmentVariableA("APPDATA", longAppData.c_str());
     EXPECT_EQ(jx::CopyUserAddinsToExcel(), 1);
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kMakerKey, "StartUpExcel"), "");
@@ -409,7 +409,7 @@ TEST_F(Addins, CopyUserAddinsRefusesAnExcelFolderTooLongForWindows) {
     MakeFolders(xlstart);
     WriteTextFile(User("JXCalc.xla"), "calc");
     WriteTextFile(User("JXCommon.xla"), "common");
-    const std::string longExcel = scratch + "\\" + std::string(300 - scratch.size() - 1, 'e');
+    const std::string longExcel = OverlongPath(scratch, 'e');
     // Where a target cut at the Windows limit would land.
     const std::string cut = longExcel.substr(0, MAX_PATH - 1);
     WriteTextFile(cut, "someone's file");

@@ -79,7 +79,7 @@ TEST_F(Companion, IsExcelOpenWithExcelNotInstalledIsZero) {
     struct Restore {
         ~Restore() { EXPECT_TRUE(exceldouble::RegisterDouble()); }
     } restore;
-    DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application");
+    DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application", kView64);
     exceldouble::RunningExcel running;   // registered under the class identifier all the same
     ASSERT_TRUE(running.ready()) << running.error();
     EXPECT_EQ(Entry<IsExcelOpenFn>(dll_, Ordinal(3))(), 0);

@@ -373,17 +373,22 @@ TEST_F(ExcelFatal, ExcelThatCannotBeCreatedShowsTheStatusAndEndsWithCodeZero) {
     EXPECT_TRUE(exceldouble::ReadCallLog().empty());
 }
 
+// Excel missing in two ways: its name points at a class nobody registered, or the name itself is
+// gone. Either way the user sees the creation's own status, "class not registered".
 TEST_F(ExcelFatal, ExcelThatIsNotInstalledShowsClassNotRegistered) {
-    // The programmatic identifier names a class nobody registered; the double's registration is
-    // restored afterwards whatever happens.
-    struct Restore {
-        ~Restore() { EXPECT_TRUE(exceldouble::RegisterDouble()); }
-    } restore;
-    RegSet(HKEY_LOCAL_MACHINE, kProgIdClsidKey, "", "{6A0D3C55-2F1E-4B7B-9C11-7D2A5E0F4B01}");
-    Outcome out = RunChild("start");
-    EXPECT_EQ(out.exitCode, 0u);
-    EXPECT_FALSE(out.wentOn);
-    EXPECT_EQ(out.box,
-              "text=CoCreateInstance() for \"Excel.Application\" failed. Err=80040154\ncaption=Error\nflags=65552\n"
-              "owner=0\ncom=uninitialised\n");
+    for (bool nameGone : {false, true}) {
+        SCOPED_TRACE(nameGone ? "name removed" : "name of an unregistered class");
+        // The double's registration is restored afterwards whatever happens.
+        struct Restore {
+            ~Restore() { EXPECT_TRUE(exceldouble::RegisterDouble()); }
+        } restore;
+        if (nameGone) DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application", kView64);
+        else RegSet(HKEY_LOCAL_MACHINE, kProgIdClsidKey, "", "{6A0D3C55-2F1E-4B7B-9C11-7D2A5E0F4B01}", kView64);
+        Outcome out = RunChild("start");
+        EXPECT_EQ(out.exitCode, 0u);
+        EXPECT_FALSE(out.wentOn);
+        EXPECT_EQ(out.box,
+                  "text=CoCreateInstance() for \"Excel.Application\" failed. Err=80040154\ncaption=Error\nflags=65552\n"
+                  "owner=0\ncom=uninitialised\n");
+    }
 }

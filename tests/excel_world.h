@@ -21,7 +21,7 @@ protected:
         CleanWorld::SetUp();
         SetEnvironmentVariableA("JX_EXCEL_DOUBLE_STATE", Path("excel\\state.txt").c_str());
         SetEnvironmentVariableA("JX_EXCEL_DOUBLE_LOG", Path("excel\\calls.txt").c_str());
-        ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kDoubleClsidKey) + "\\InprocServer32"))
+        ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kDoubleClsidKey) + "\\InprocServer32", kView64))
             << "the Excel double is not registered in this prefix: run scripts/register-excel-double.sh";
     }
     void TearDown() override {
@@ -30,6 +30,26 @@ protected:
             SetEnvironmentVariableA(name, nullptr);
         CleanWorld::TearDown();
     }
+};
+
+// The Excel world with an Excel installed as 32-bit Office 2007 records itself: its program folder
+// (with the trailing backslash Office writes) and start-up folder in the scratch folder, and the
+// user's XLSTART folder.
+class OfficeWorld : public ExcelWorld {
+protected:
+    void SetUp() override {
+        ExcelWorld::SetUp();
+        excelFolder = Path("Office12") + "\\";
+        excelStartUp = Path("Office12\\XLStart");
+        userXLStart = appData + "\\Microsoft\\Excel\\XLSTART";
+        MakeFolders(excelStartUp);
+        MakeFolders(userXLStart);
+        RegisterOffice(12, excelFolder);
+    }
+    std::string InExcelStart(const std::string& file) const { return excelStartUp + "\\" + file; }
+    std::string InUserStart(const std::string& file) const { return userXLStart + "\\" + file; }
+
+    std::string excelFolder, excelStartUp, userXLStart;
 };
 
 // The COM state of the calling thread, found by asking for an apartment and giving it back.

@@ -2,8 +2,11 @@
 // probes, the shell's folders and the Excel 2007 warning.
 #include "world.h"
 
+#include <vector>
+
 #include "files.h"
 #include "folders.h"
+#include "office.h"
 #include "options.h"
 #include "settings.h"
 #include "text.h"
@@ -128,7 +131,7 @@ TEST_F(Folders, CanCreateInAnUnusableFolderWarnsUnlessQuiet) {
 }
 
 TEST_F(Folders, CanCreateRefusesAFolderTooLongForAWindowsPath) {
-    const std::string folder = "C:\\" + std::string(300, 'f');
+    const std::string folder = OverlongPath("C:", 'f');
     EXPECT_EQ(jx::CanCreateInFolder(folder, 1), 0);
 }
 
@@ -152,7 +155,7 @@ TEST_F(Folders, ChooseWritableFolderFallsBackToTheUserProfile) {
 
 TEST_F(Folders, ShellFolderValue) {
     RegSet(HKEY_CURRENT_USER, kShellFolders, "JXTest Folder", "C:\\Somewhere\\Desktop");
-    RegSet(HKEY_CURRENT_USER, kShellFolders, "JXTest Long", "C:\\" + std::string(300, 'l'));
+    RegSet(HKEY_CURRENT_USER, kShellFolders, "JXTest Long", OverlongPath("C:", 'l'));
     std::string folder = "unchanged";
     EXPECT_EQ(jx::GetShellFolder("JXTest Folder", folder), 1);
     EXPECT_EQ(folder, "C:\\Somewhere\\Desktop");
@@ -223,4 +226,77 @@ TEST_F(Folders, Excel2007WarningCreatesTheFixedFolders) {
 TEST_F(Folders, StartUpAndShortcutPathsFollowTheEnvironment) {
     EXPECT_EQ(jx::UserXLStartFolder(), appData + "\\Microsoft\\Excel\\XLSTART");
     EXPECT_EQ(jx::DesktopPauseShortcutPath(), userProfile + "\\Desktop\\ZI-Vuvoridi Pause.lnk");
+}
+
+// --- Where Office put Excel ------------------------------------------------------------------------
+
+// One InstallRoot "Path" of a test: an Office version, the registry half it is written in, and
+// the text (nullptr: a number instead of a text).
+struct OfficeEntry {
+    int version;
+    REGSAM view;
+    const char* path;
+};
+
+struct OfficeSearchCase {
+    const char* name;
+    std::vector<OfficeEntry> entries;
+    jx::NonTextPath rule;
+    int found;
+    const char* folder;
+};
+
+void PrintTo(const OfficeSearchCase& c, std::ostream* out) { *out << c.name; }
+
+class OfficeSearch : public CleanWorld, public ::testing::WithParamInterface<OfficeSearchCase> {};
+
+TEST_P(OfficeSearch, NewestVersionInEitherViewWins) {
+    const OfficeSearchCase& c = GetParam();
+    for (const OfficeEntry& e : c.entries) {
+        const std::string key = "Software\\Microsoft\\Office\\" + std::to_string(e.version) + ".0\\Excel\\InstallRoot";
+        if (e.path) RegSet(HKEY_LOCAL_MACHINE, key, "Path", e.path, e.view);
+        else RegSetDword(HKEY_LOCAL_MACHINE, key, "Path", 1, e.view);
+    }
+    std::string folder = "sentinel";
+    EXPECT_EQ(jx::FindMachineExcelFolder(15, 8, folder, c.rule), c.found);
+    EXPECT_EQ(folder, c.folder);
+}
+
+using jx::NonTextPath;
+INSTANTIATE_TEST_SUITE_P(
+    Folders, OfficeSearch,
+    ::testing::Values(
+        OfficeSearchCase{"None", {}, NonTextPath::Skip, 0, ""},
+        OfficeSearchCase{"ThirtyTwoBitOffice", {{12, kView32, "C:\\Office12\\"}}, NonTextPath::Skip, 1, "C:\\Office12\\"},
+        OfficeSearchCase{"SixtyFourBitOfficeAlone", {{14, kView64, "C:\\Office14x64\\"}}, NonTextPath::Skip, 1,
+                         "C:\\Office14x64\\"},
+        OfficeSearchCase{"HigherThirtyTwoBitWins",
+                         {{14, kView32, "C:\\Office14\\"}, {12, kView64, "C:\\Office12x64\\"}},
+                         NonTextPath::Skip, 1, "C:\\Office14\\"},
+        OfficeSearchCase{"HigherSixtyFourBitWins",
+                         {{12, kView32, "C:\\Office12\\"}, {15, kView64, "C:\\Office15x64\\"}},
+                         NonTextPath::Skip, 1, "C:\\Office15x64\\"},
+        OfficeSearchCase{"SameVersionThirtyTwoBitFirst",
+                         {{14, kView32, "C:\\Office14\\"}, {14, kView64, "C:\\Office14x64\\"}},
+                         NonTextPath::Skip, 1, "C:\\Office14\\"},
+        OfficeSearchCase{"OutsideTheRangeIsNotSeen", {{16, kView32, "C:\\Office16\\"}, {7, kView32, "C:\\Office7\\"}},
+                         NonTextPath::Skip, 0, ""},
+        OfficeSearchCase{"NumberIsSkipped", {{15, kView32, nullptr}, {11, kView32, "C:\\Office11\\"}},
+                         NonTextPath::Skip, 1, "C:\\Office11\\"},
+        OfficeSearchCase{"NumberStopsWithNoFolder", {{15, kView32, nullptr}, {11, kView32, "C:\\Office11\\"}},
+                         NonTextPath::Stop, 1, ""}),
+    [](const ::testing::TestParamInfo<OfficeSearchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Folders, UserRootOfficeSearchEndsAtTheFirstValue) {
+    const auto key = [](int v) { return "Software\\Microsoft\\Office\\" + std::to_string(v) + ".0\\Excel\\InstallRoot"; };
+    std::string folder = "as read at start";
+    EXPECT_EQ(jx::FindUserExcelFolder(15, 9, folder), 0);
+    EXPECT_EQ(folder, "as read at start");
+    RegSetDword(HKEY_CURRENT_USER, key(14), "Path", 1);
+    RegSet(HKEY_CURRENT_USER, key(12), "Path", "C:\\Office12\\");
+    EXPECT_EQ(jx::FindUserExcelFolder(15, 9, folder), 1);
+    EXPECT_EQ(folder, "as read at start") << "a number ends the search without replacing the folder";
+    RegSet(HKEY_CURRENT_USER, key(15), "Path", "C:\\Office15\\");
+    EXPECT_EQ(jx::FindUserExcelFolder(15, 9, folder), 1);
+    EXPECT_EQ(folder, "C:\\Office15\\");
 }

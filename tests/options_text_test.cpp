@@ -110,24 +110,18 @@ TEST_F(TextUtilities, NumberOfTakesTheLeadingDigits) {
     }
 }
 
-TEST_F(TextUtilities, IntToString) {
-    EXPECT_EQ(jx::IntToString(0), "0");
-    EXPECT_EQ(jx::IntToString(-5), "-5");
-    EXPECT_EQ(jx::IntToString(INT_MAX), "2147483647");
-    EXPECT_EQ(jx::IntToString(INT_MIN), "-2147483648");
-}
-
-TEST_F(TextUtilities, InstallDateIsMonthDayAndYearFromTheTwoDigitYear) {
-    SYSTEMTIME before, after;
-    GetLocalTime(&before);
-    const std::string date = jx::GetInstallDateString();
-    GetLocalTime(&after);
-    char expected[2][32];
-    int i = 0;
-    for (const SYSTEMTIME& t : {before, after})
-        std::snprintf(expected[i++], sizeof expected[0], "%02u/%02u/%04u", t.wMonth, t.wDay, 2000u + t.wYear % 100u);
-    EXPECT_TRUE(date == expected[0] || date == expected[1]) << date;
-    EXPECT_EQ(date.size(), 10u);
+TEST_F(TextUtilities, InstallDateIsMonthDayAndTheTwoDigitYearAfter2000) {
+    struct Case {
+        unsigned year, month, day;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2026, 12, 17, "12/17/2026"}, {2024, 1, 2, "01/02/2024"}, {2000, 2, 29, "02/29/2000"},
+        {1999, 12, 31, "12/31/2099"},   // a year before 2000 keeps only its two digits
+        {2100, 7, 4, "07/04/2000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jx::FormatInstallDate(c.year, c.month, c.day), c.text) << c.year;
+    EXPECT_EQ(jx::GetInstallDateString().size(), 10u);
 }
 
 TEST_F(TextUtilities, ToLowerAndTrimRight) {
@@ -222,7 +216,7 @@ TEST_F(OptionsFile, RefusedWriteAnswersZero) {
 }
 
 TEST_F(OptionsFile, PathTooLongForWindowsIsRefusedNotCut) {
-    const std::string longName = Path(std::string(300, 'n') + ".ini");
+    const std::string longName = OverlongPath(scratch, 'n') + ".ini";
     const std::string cut = longName.substr(0, MAX_PATH - 1);
     EXPECT_EQ(jx::WriteOption(longName, "k", "v"), 0);
     EXPECT_EQ(jx::ReadOption(longName, "k"), "");

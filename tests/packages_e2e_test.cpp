@@ -11,9 +11,9 @@
 
 #include "catalog.h"
 #include "double_control.h"
+#include "excel_world.h"
 #include "files.h"
 #include "robot_gtest.h"
-#include "world.h"
 
 namespace {
 
@@ -65,38 +65,23 @@ bool ContainsNoCase(std::string text, std::string part) {
     return text.find(part) != std::string::npos;
 }
 
-class PackagesEndToEnd : public jxtest::CleanWorld {
+// The package manager started as a user starts it, in the Excel world with Excel 2007 installed;
+// it inherits the world's environment, the double's state and call log included.
+class PackagesEndToEnd : public jxtest::OfficeWorld {
 protected:
     void SetUp() override {
-        CleanWorld::SetUp();
+        OfficeWorld::SetUp();
         robot::ReportToGoogleTest();
-        for (const char* name : {"JX_EXCEL_DOUBLE_STATE", "JX_EXCEL_DOUBLE_LOG"}) {
-            bool found = false;
-            savedDoubleEnv_.emplace_back(name, jx::GetEnv(name, &found));
-            if (!found) savedDoubleEnv_.back().first.insert(0, "-");
-        }
-        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_STATE", Path("ExcelDouble\\state.txt").c_str());
-        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_LOG", Path("ExcelDouble\\calls.txt").c_str());
         exceldouble::SeedState(FamilyBars());
         exceldouble::ClearCallLog();
-
-        // Excel's program folder as Office records it, with the trailing backslash.
-        excelFolder = Path("Office\\Excel");
-        jxtest::MakeFolders(excelFolder + "\\XLStart");
-        jxtest::RegisterOffice(12, excelFolder + "\\");
-        userXLStart = appData + "\\Microsoft\\Excel\\XLSTART";
-        jxtest::MakeFolders(userXLStart);
     }
 
     void TearDown() override {
         app.Kill();   // a program still running must not disturb the next case
-        jxtest::DeleteRegTree(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileExtension);
-        jxtest::DeleteRegTree(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileClass);
-        for (const auto& [name, value] : savedDoubleEnv_) {
-            if (name[0] == '-') SetEnvironmentVariableA(name.c_str() + 1, nullptr);
-            else SetEnvironmentVariableA(name.c_str(), value.c_str());
-        }
-        CleanWorld::TearDown();
+        jxtest::DeleteRegTree(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileExtension,
+                              jxtest::kView64);
+        jxtest::DeleteRegTree(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileClass, jxtest::kView64);
+        OfficeWorld::TearDown();
     }
 
     // Every command bar of the family and Excel's two reset bars, all visible, never reset.
@@ -113,8 +98,6 @@ protected:
     }
 
     std::string Folder(const Product& p) const { return Path(std::string("Family\\VORN\\") + p.name); }
-    std::string InExcelStart(const std::string& file) const { return excelFolder + "\\XLStart\\" + file; }
-    std::string InUserStart(const std::string& file) const { return userXLStart + "\\" + file; }
 
     // Installs the family as the installers and earlier switches would have left it: the folder
     // with its files; an active product's add-in in both start-up folders, with Excel's copy
@@ -206,25 +189,23 @@ protected:
         const std::string handler = Path("handler.exe");
         EXPECT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), handler.c_str(), FALSE));
         jxtest::RegSet(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileExtension, "",
-                       kReturnFileClass);
+                       kReturnFileClass, jxtest::kView64);
         jxtest::RegSet(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileClass + "\\shell\\open\\command",
-                       "", "\"" + handler + "\" \"%1\"");
+                       "", "\"" + handler + "\" \"%1\"", jxtest::kView64);
         return Path("handler.started");
     }
 
     // Puts a stand-in where Excel.exe would be; it leaves "Excel.started" when started.
     std::string InstallExcelStandIn() {
-        EXPECT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), (excelFolder + "\\Excel.exe").c_str(),
+        EXPECT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), (excelFolder + "Excel.exe").c_str(),
                               FALSE));
-        return excelFolder + "\\Excel.started";
+        return excelFolder + "Excel.started";
     }
 
-    std::string excelFolder, userXLStart;
     robot::Process app;
     HWND window = nullptr;
 
 private:
-    std::vector<std::pair<std::string, std::string>> savedDoubleEnv_;
 };
 
 // ---- Interactive mode --------------------------------------------------------------------------
@@ -241,7 +222,7 @@ TEST_F(PackagesEndToEnd, RowsShowActivePausedAndMissingProductsAndASecondCopyEnd
     EXPECT_FALSE(robot::IsShown(window, 1014)) << "developer box JX-GP, USERNAME is not the developer";
     EXPECT_FALSE(robot::IsShown(window, 1016)) << "developer box XLStart";
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_EQ(RootSetting("Excelfolder"), excelFolder + "\\") << "start-up stores the Excel folder";
+    EXPECT_EQ(RootSetting("Excelfolder"), excelFolder) << "start-up stores the Excel folder";
     EXPECT_TRUE(robot::Boxes(app.id()).empty()) << robot::Describe(app.id());
 
     // A second copy sees the window and ends at once, showing nothing; the first keeps running.

@@ -21,6 +21,7 @@
 #include "state.h"
 #include "text.h"
 #include "toolbars.h"
+#include "waits.h"
 
 using namespace jxtest;
 using jx::kProducts;
@@ -67,32 +68,28 @@ public:
     }
 };
 
-class PackagesLogic : public CleanWorld {
+class PackagesLogic : public OfficeWorld {
 protected:
     void SetUp() override {
-        CleanWorld::SetUp();
+        OfficeWorld::SetUp();
         packages::ResetState();
-        excelFolder = Path("Office12") + "\\";
-        xlstart = Path("Office12\\XLStart");
-        MakeFolders(xlstart);
-        MakeFolders(appData + "\\Microsoft\\Excel\\XLSTART");
-        RegisterOffice(12, excelFolder);
+        // The waits are behaviour: recorded here, never slept.
+        jx::SetWaitRecorder([this](int ms) { waits.push_back(ms); });
         RegSet(HKEY_LOCAL_MACHINE, kVorn, "ExcelFolder", excelFolder);
         packages::State().excelFolder = excelFolder;
         // The toolbar adjustment then only waits: no hidden Excel in these tests.
         packages::State().automaticMode = 1;
     }
     void TearDown() override {
+        jx::SetWaitRecorder(nullptr);
         packages::ResetState();
-        CleanWorld::TearDown();
+        OfficeWorld::TearDown();
     }
 
     std::string Folder(int row) const { return Path(std::string("VORN\\") + kProducts[row].name); }
     std::string InFolder(int row, const std::string& file) const { return Folder(row) + "\\" + file; }
-    std::string InXLStart(const std::string& file) const { return xlstart + "\\" + file; }
-    std::string InUserXLStart(const std::string& file) const {
-        return appData + "\\Microsoft\\Excel\\XLSTART\\" + file;
-    }
+    std::string InXLStart(const std::string& file) const { return InExcelStart(file); }
+    std::string InUserXLStart(const std::string& file) const { return InUserStart(file); }
     // A folder value as the settings read it: missing is empty.
     std::string Reg(int row, const char* name) const {
         const std::string value = RegGet(HKEY_LOCAL_MACHINE, KeyOf(row), name);
@@ -118,7 +115,8 @@ protected:
         packages::ApplyRowStates(view);
     }
 
-    std::string excelFolder, xlstart;
+
+    std::vector<int> waits;   // every wait of the steps, in milliseconds, in order
 };
 
 // --- Status scan ------------------------------------------------------------------------------
@@ -536,11 +534,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PackagesLogic, AutomaticModeOnlyWaitsInsteadOfAdjusting) {
     FakeView view;
     view.values.active[jx::kDode] = 1;
-    const DWORD start = GetTickCount();
     packages::AdjustToolbars(view);
-    const DWORD took = GetTickCount() - start;
-    EXPECT_GE(took, 450u);
-    EXPECT_LT(took, 5000u);
+    EXPECT_EQ(waits, std::vector<int>{500});
     // No hidden Excel ran, so the values were not shown again either.
     EXPECT_EQ(view.Box(jx::kDode), 0);
 }
@@ -640,6 +635,21 @@ TEST_F(PackagesLogic, ANegativeAutoPauseIsAnAutomaticMode) {
     FakeView view;
     packages::StartUp(view);
     EXPECT_EQ(packages::State().automaticMode, -1);
+    EXPECT_EQ(waits, std::vector<int>{1000}) << "start-up waits a second before it looks at anything";
+}
+
+TEST_F(PackagesLogic, AutomaticPassWaitsTwoSecondsThenHalfASecondForTheToolbarsOfEachPause) {
+    Install(jx::kDode, true);
+    Install(jx::kVurev, true);
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPackage", "JXCalc");
+    FakeView view;
+    packages::ScanInstalled(view);
+    packages::ReadActiveFlags(view);
+    packages::State().automaticMode = 1;
+    packages::RunAutomaticPass(view);
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), "");
+    EXPECT_EQ(waits, (std::vector<int>{2000, 500}));
+    EXPECT_EQ(view.closes, 1);
 }
 
 TEST(ReturnFile, ADemoWorkbookIsNotReopened) {
@@ -701,21 +711,8 @@ TEST_F(PackagesLogic, ShortcutExistsOnlyWhenTheDesktopFileIsThere) {
 
 // --- With the Excel double: a running Excel, and the hidden Excel of the toolbar adjustment ------
 
-class PackagesWithExcel : public PackagesLogic {
-protected:
-    void SetUp() override {
-        PackagesLogic::SetUp();
-        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_STATE", Path("excel\\state.txt").c_str());
-        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_LOG", Path("excel\\calls.txt").c_str());
-        ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kDoubleClsidKey))
-            << "the Excel double is not registered in this prefix: run scripts/register-excel-double.sh";
-    }
-    void TearDown() override {
-        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_STATE", nullptr);
-        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_LOG", nullptr);
-        PackagesLogic::TearDown();
-    }
-};
+// The Excel double's state and call log come with the Excel world every package manager test has.
+using PackagesWithExcel = PackagesLogic;
 
 TEST_F(PackagesWithExcel, ARunningExcelRefusesEverySwitchAndChangesNothing) {
     Install(jx::kZadavo, true, {"JXCommon.xla"});

@@ -7,26 +7,26 @@
 #include "main_window.h"
 #include "resource.h"
 #include "state.h"
+#include "waits.h"
 
 using namespace jxtest;
 using jx::kProducts;
 
 namespace {
 
-class PackagesWindow : public ExcelWorld {
+class PackagesWindow : public OfficeWorld {
 protected:
     void SetUp() override {
-        ExcelWorld::SetUp();
+        OfficeWorld::SetUp();
         packages::ResetState();
-        excelFolder = Path("Office12") + "\\";
-        MakeFolders(Path("Office12\\XLStart"));
-        MakeFolders(appData + "\\Microsoft\\Excel\\XLSTART");
-        RegisterOffice(12, excelFolder);
+        // The start-up's second is recorded, not slept.
+        jx::SetWaitRecorder([this](int ms) { waits.push_back(ms); });
     }
     void TearDown() override {
         window.reset();
+        jx::SetWaitRecorder(nullptr);
         packages::ResetState();
-        ExcelWorld::TearDown();
+        OfficeWorld::TearDown();
     }
 
     std::string Folder(int row) const { return Path(std::string("VORN\\") + kProducts[row].name); }
@@ -50,8 +50,8 @@ protected:
     std::string Text(int id) const { return window->ControlText(id); }
     void Click(int id) { SendMessageA(Item(id), BM_CLICK, 0, 0); }
 
-    std::string excelFolder;
     std::unique_ptr<packages::MainWindow> window;
+    std::vector<int> waits;
 };
 
 TEST_F(PackagesWindow, StartUpShowsEveryRowAndTheWindowsOwnControls) {

@@ -67,10 +67,18 @@ const char* const kProfileLeftovers[] = {"QCDDelete.exe", "JXDelete.exe", "TurbX
 const char* const kStrangers[] = {"QFDelete.exe", "JXPackages.exe", "keep.txt", "JXViruvDelete.exe",
                                   "_JXDodeDeleteMe.exe"};
 
+// The two system folders of a 64-bit Windows: the 64-bit programs' one and the one 32-bit programs
+// see (syswow64), where the family's 32-bit installers put their system files.
 std::string SystemFolder() {
     char buf[MAX_PATH];
     UINT n = GetSystemDirectoryA(buf, MAX_PATH);
     return std::string(buf, n);
+}
+
+std::string SystemFolderOf32BitPrograms() {
+    char buf[MAX_PATH];
+    UINT n = GetSystemWow64DirectoryA(buf, MAX_PATH);
+    return std::string(buf, n < MAX_PATH ? n : 0);
 }
 
 }  // namespace
@@ -445,19 +453,23 @@ TEST_F(Removal, MarksOutsideTheSevenProductsDoNotCount) {
 
 // --- DeleteSystemFile -------------------------------------------------------------------------
 
-TEST_F(Removal, SystemFileIsDeletedFromTheSystemFolder) {
+TEST_F(Removal, SystemFileIsDeletedFromThe32BitSystemFolderOnly) {
     PlacedFiles placed;
     const std::string name = "jxtest-" + std::to_string(GetCurrentProcessId()) + ".dll";
-    const std::string file = placed.File(SystemFolder(), name);
+    ASSERT_FALSE(SystemFolderOf32BitPrograms().empty()) << "this prefix has no syswow64";
+    const std::string file = placed.File(SystemFolderOf32BitPrograms(), name);
+    const std::string native = placed.File(SystemFolder(), name);
     EXPECT_EQ(jx::DeleteSystemFile(name), 0);
     EXPECT_FALSE(Exists(file));
+    EXPECT_TRUE(Exists(native)) << "the 64-bit system folder's file of the same name is not ours";
     EXPECT_NE(jx::DeleteSystemFile(name), 0) << "a missing file is a failed delete";
+    EXPECT_TRUE(Exists(native));
 }
 
 TEST_F(Removal, SystemFileNameWithAFolderPartIsRefused) {
     PlacedFiles placed;
     const std::string name = "jxtest-" + std::to_string(GetCurrentProcessId()) + ".tmp";
-    const std::string outside = placed.File(SystemFolder() + "\\..", name);
+    const std::string outside = placed.File(SystemFolderOf32BitPrograms() + "\\..", name);
     WriteTextFile(Path(name), "scratch");
     for (const std::string& bad : {"..\\" + name, "../" + name, Path(name), std::string()})
         EXPECT_NE(jx::DeleteSystemFile(bad), 0) << bad;

@@ -5,6 +5,7 @@
 #include "settings.h"
 
 #include <cstring>
+#include <tuple>
 
 using namespace jxtest;
 
@@ -15,14 +16,16 @@ const char* const kScratchKey = "Software\\VORN\\RegTest";
 // Raw value write, so that tests can store what the code under test would never write.
 void RawSet(HKEY root, const std::string& key, const std::string& name, DWORD type, const void* bytes, DWORD n) {
     HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS);
+    const REGSAM view = root == HKEY_LOCAL_MACHINE ? kView32 : 0;
+    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &h, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(h, name.c_str(), 0, type, static_cast<const BYTE*>(bytes), n), ERROR_SUCCESS);
     RegCloseKey(h);
 }
 
 DWORD RawType(HKEY root, const std::string& key, const std::string& name) {
     HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return REG_NONE;
+    const REGSAM view = root == HKEY_LOCAL_MACHINE ? kView32 : 0;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &h) != ERROR_SUCCESS) return REG_NONE;
     DWORD type = REG_NONE;
     RegQueryValueExA(h, name.c_str(), nullptr, &type, nullptr, nullptr);
     RegCloseKey(h);
@@ -415,6 +418,63 @@ TEST_F(RegistryAccessTest, EnumerateOfAMissingKeyFails) {
     EXPECT_TRUE(walk.seen.empty());
 }
 
+// --- The family's registry view ------------------------------------------------------------------
+
+// The family's installers and 32-bit Office write the machine root through the 32-bit view; the
+// settings operations must read and write there, and never in the other half.
+class RegistryViewTest : public CleanWorld {
+protected:
+    const std::string calc = "Software\\VORN\\JXCalc";
+};
+
+TEST_F(RegistryViewTest, SettingsAreReadAndWrittenInTheFamilysView) {
+    RegSet(HKEY_LOCAL_MACHINE, calc, "Installfolder", "C:\\vorn\\jxcalc", kView32);
+    RegSet(HKEY_LOCAL_MACHINE, calc, "Installfolder1", "the other half", kView64);
+    EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "C:\\vorn\\jxcalc");
+    EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder1"), "");
+    EXPECT_EQ(jx::Settings().rootMode, 1);
+
+    jx::SetProductValue("JXCalc", "Installed", "01/02/2026");
+    jx::SetTestValue("TamskNoXLA", "1");
+    jx::SetSoftwareValue("VORN", "JXCalc", "VersionCtrl", "7.1");
+    for (auto [key, name, value] : {std::tuple{calc, "Installed", "01/02/2026"},
+                                    std::tuple{std::string("Software\\Test"), "TamskNoXLA", "1"},
+                                    std::tuple{calc, "VersionCtrl", "7.1"}}) {
+        EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, key, name, kView32), value) << name;
+        EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, key, name, kView64), "<missing>") << name;
+    }
+    EXPECT_EQ(jx::GetSoftwareValue("VORN", "JXCalc", "Installfolder"), "C:\\vorn\\jxcalc");
+    // The write test of the root decision leaves no key behind in either view.
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\x_10", kView32));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\x_10", kView64));
+}
+
+TEST_F(RegistryViewTest, CurrentUserSecurityIsReadInTheFamilysView) {
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1", kView64);
+    EXPECT_EQ(jx::DetectSettingsRoot(), 1) << "the 64-bit half is not where the family's switch lives";
+    jx::ResetSettingsState();
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1", kView32);
+    EXPECT_EQ(jx::DetectSettingsRoot(), 2);
+}
+
+TEST_F(RegistryViewTest, KeyTreesAreDeletedInsideTheView) {
+    RegSet(HKEY_LOCAL_MACHINE, calc + "\\Deep\\Deeper", "v", "1", kView32);
+    RegSet(HKEY_LOCAL_MACHINE, calc, "Installfolder", "x", kView32);
+    RegSet(HKEY_LOCAL_MACHINE, calc + "\\Deep", "v", "64-bit program's", kView64);
+    jx::DeleteProductValue("", "");   // the maker's whole key
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\VORN", kView32));
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, calc + "\\Deep", "v", kView64), "64-bit program's");
+}
+
+TEST_F(RegistryViewTest, UserRootIsTheSameForBothViews) {
+    jx::RegistryAccess user(HKEY_CURRENT_USER);
+    ASSERT_EQ(user.WriteString(calc, "v", "user"), 1);
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, calc, "v"), "user");
+    std::string text;
+    EXPECT_EQ(jx::RegistryAccess(HKEY_CURRENT_USER, jx::RegistryView::Native64).ReadString(calc, "v", text), 1);
+    EXPECT_EQ(text, "user");
+}
+
 // --- Settings operations ----------------------------------------------------------------------
 
 class SettingsTest : public CleanWorld {
@@ -449,14 +509,18 @@ TEST_F(SettingsTest, LeftoverProbeValueDoesNotDisturbTheTest) {
 TEST_F(SettingsTest, HarnessReadOnlyMachineRootRefusesWritesButNotReads) {
     RegSet(HKEY_LOCAL_MACHINE, vorn, "present", "m");
     HKEY openedBefore = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), 0, KEY_ALL_ACCESS, &openedBefore), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), 0, KEY_ALL_ACCESS | kView32, &openedBefore), ERROR_SUCCESS);
     {
         ReadOnlyMachineRoot readOnly;
         HKEY h = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\VORN\\New", 0, nullptr, 0, KEY_WRITE, nullptr, &h,
-                                  nullptr),
-                  ERROR_ACCESS_DENIED);
-        EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), 0, KEY_SET_VALUE, &h), ERROR_ACCESS_DENIED);
+        // Both views refuse, the family's 32-bit one above all.
+        for (REGSAM view : {kView32, kView64}) {
+            EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\VORN\\New", 0, nullptr, 0, KEY_WRITE | view,
+                                      nullptr, &h, nullptr),
+                      ERROR_ACCESS_DENIED);
+            EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), 0, KEY_SET_VALUE | view, &h), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(RegDeleteKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), view, 0), ERROR_ACCESS_DENIED);
+        }
         // A key opened for writing before still refuses: the check goes by where the key lies.
         const char text[] = "x";
         EXPECT_EQ(RegSetValueExA(openedBefore, "probe", 0, REG_SZ, (const BYTE*)text, 2), ERROR_ACCESS_DENIED);
@@ -482,15 +546,6 @@ TEST_F(SettingsTest, ReadOnlyMachineRootSendsSettingsToTheUserRoot) {
     EXPECT_EQ(jx::GetProductValue("JXPivot", "Installfolder"), "D:\\vorn\\jxpivot");
 }
 
-TEST_F(SettingsTest, MachineOnlyValueIsCopiedToTheUserRootOnFirstRead) {
-    RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXChart", "Installfolder", "C:\\machine\\vorn\\jxchart");
-    ReadOnlyMachineRoot readOnly;
-    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXChart", "Installfolder"), "<missing>");
-    EXPECT_EQ(jx::GetProductValue("JXChart", "Installfolder"), "C:\\machine\\vorn\\jxchart");
-    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXChart", "Installfolder"), "C:\\machine\\vorn\\jxchart");
-    EXPECT_EQ(RawType(HKEY_CURRENT_USER, vorn + "\\JXChart", "Installfolder"), (DWORD)REG_SZ);
-}
-
 TEST_F(SettingsTest, UserValueHidesTheMachineValue) {
     RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXChart", "Installfolder", "machine");
     RegSet(HKEY_CURRENT_USER, vorn + "\\JXChart", "Installfolder", "user");
@@ -512,12 +567,66 @@ TEST_F(SettingsTest, PausingAtTheUserRootIsNotUndoneByTheMachineRoot) {
     EXPECT_EQ(jx::GetProductValueOrAlternate("JXCalc", "Installfolder"), folder);
 }
 
-TEST_F(SettingsTest, NumberValueAtTheUserRootHidesTheMachineValue) {
-    RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder", "machine");
-    RegSetDword(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder", 1);
+// What a read at the user root answers, and what the user root holds afterwards, for each kind of
+// value at either root. Missing: no value; Number: a REG_DWORD.
+struct UserRootReadCase {
+    const char* name;
+    const char* user;      // nullptr missing, "#" a number, else the text
+    const char* machine;   // the same
+    const char* read;
+    const char* userAfter;  // RegGet's answer ("<missing>" when none); "#" still the number
+};
+
+void PrintTo(const UserRootReadCase& c, std::ostream* out) { *out << c.name; }
+
+class UserRootRead : public SettingsTest, public ::testing::WithParamInterface<UserRootReadCase> {};
+
+TEST_P(UserRootRead, AnswersAndCopiesAsTheRuleSays) {
+    const UserRootReadCase& c = GetParam();
+    const std::string key = vorn + "\\JXChart";
+    auto seed = [&](HKEY root, const char* value) {
+        if (!value) return;
+        if (std::string(value) == "#") RegSetDword(root, key, "Installfolder", 1);
+        else RegSet(root, key, "Installfolder", value);
+    };
+    seed(HKEY_CURRENT_USER, c.user);
+    seed(HKEY_LOCAL_MACHINE, c.machine);
     ReadOnlyMachineRoot readOnly;
-    EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "");
-    EXPECT_EQ(RawType(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), (DWORD)REG_DWORD);
+    EXPECT_EQ(jx::GetProductValue("JXChart", "Installfolder"), c.read);
+    if (std::string(c.userAfter) == "#") {
+        EXPECT_EQ(RawType(HKEY_CURRENT_USER, key, "Installfolder"), (DWORD)REG_DWORD);
+    } else {
+        EXPECT_EQ(RegGet(HKEY_CURRENT_USER, key, "Installfolder"), c.userAfter);
+        if (std::string(c.userAfter) != "<missing>")
+            EXPECT_EQ(RawType(HKEY_CURRENT_USER, key, "Installfolder"), (DWORD)REG_SZ);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, UserRootRead,
+    ::testing::Values(
+        UserRootReadCase{"MachineTextIsCopiedOnFirstRead", nullptr, "C:\\m\\vorn\\jxchart", "C:\\m\\vorn\\jxchart",
+                         "C:\\m\\vorn\\jxchart"},
+        UserRootReadCase{"EmptyMachineValueIsNotCopied", nullptr, "", "", "<missing>"},
+        UserRootReadCase{"MissingEverywhereStaysMissing", nullptr, nullptr, "", "<missing>"},
+        UserRootReadCase{"MachineNumberReadsEmptyAndIsNotCopied", nullptr, "#", "", "<missing>"},
+        UserRootReadCase{"UserTextHidesTheMachine", "user", "machine", "user", "user"},
+        UserRootReadCase{"EmptyUserTextHidesTheMachine", "", "machine", "", ""},
+        UserRootReadCase{"UserNumberFallsBackAndIsReplaced", "#", "machine", "machine", "machine"},
+        UserRootReadCase{"UserNumberStaysWhenTheMachineIsEmpty", "#", "", "", "#"}),
+    [](const ::testing::TestParamInfo<UserRootReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, MachineRootChangeAfterAnEmptyReadReachesTheUser) {
+    // A paused product as an administrator left it; this user's program reads it ...
+    RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder", "");
+    {
+        ReadOnlyMachineRoot readOnly;
+        EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "");
+    }
+    // ... then the administrator activates it again, and this user sees it.
+    RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder", "C:\\data\\vorn\\jxcalc");
+    ReadOnlyMachineRoot readOnly;
+    EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "C:\\data\\vorn\\jxcalc");
 }
 
 TEST_F(SettingsTest, ValueMissingAtBothRootsReadsEmptyAndIsNotCreated) {
@@ -598,15 +707,6 @@ TEST_F(SettingsTest, NumberValueReadsAsEmptyText) {
     RegSetDword(HKEY_LOCAL_MACHINE, "Software\\Test", "Office12Flag", 1);
     EXPECT_EQ(jx::GetTestValue("Office12Flag"), "");
     EXPECT_EQ(jx::GetOffice12Flag(), 0);
-}
-
-TEST_F(SettingsTest, NumberValueAtTheMachineRootReadsEmptyInUserMode) {
-    RegSetDword(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder", 5);
-    ReadOnlyMachineRoot readOnly;
-    EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "");
-    // The user root's copy is the empty text.
-    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), "");
-    EXPECT_EQ(RawType(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), (DWORD)REG_SZ);
 }
 
 TEST_F(SettingsTest, MakerKeyIsTheProductWithTheEmptyName) {

@@ -55,10 +55,12 @@ void RouteRegistryImports();
 }  // namespace
 
 void DeleteWorldKeys() {
-    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-        for (const char* key : {"Software\\VORN", "Software\\Test", "Software\\x_10"}) DeleteRegTree(root, key);
+    const std::pair<HKEY, REGSAM> places[] = {
+        {HKEY_LOCAL_MACHINE, kView32}, {HKEY_LOCAL_MACHINE, kView64}, {HKEY_CURRENT_USER, 0}};
+    for (auto [root, view] : places) {
+        for (const char* key : {"Software\\VORN", "Software\\Test", "Software\\x_10"}) DeleteRegTree(root, key, view);
         for (int v = 5; v <= 20; ++v)
-            DeleteRegTree(root, "Software\\Microsoft\\Office\\" + std::to_string(v) + ".0\\Excel\\InstallRoot");
+            DeleteRegTree(root, "Software\\Microsoft\\Office\\" + std::to_string(v) + ".0\\Excel\\InstallRoot", view);
     }
 }
 
@@ -118,6 +120,7 @@ using OpenKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
 using CreateKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*, PHKEY,
                                      LPDWORD);
 using DeleteKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
+using DeleteKeyExFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
 using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
 using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
 
@@ -125,6 +128,7 @@ struct RealRegistry {
     OpenKeyFn open = nullptr;
     CreateKeyFn create = nullptr;
     DeleteKeyFn deleteKey = nullptr;
+    DeleteKeyExFn deleteKeyEx = nullptr;
     SetValueFn setValue = nullptr;
     DeleteValueFn deleteValue = nullptr;
 };
@@ -182,6 +186,10 @@ LSTATUS WINAPI GuardedDeleteKey(HKEY key, LPCSTR sub) {
     return Refused(key) ? ERROR_ACCESS_DENIED : g_real.deleteKey(key, sub);
 }
 
+LSTATUS WINAPI GuardedDeleteKeyEx(HKEY key, LPCSTR sub, REGSAM view, DWORD reserved) {
+    return Refused(key) ? ERROR_ACCESS_DENIED : g_real.deleteKeyEx(key, sub, view, reserved);
+}
+
 LSTATUS WINAPI GuardedSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
     return Refused(key) ? ERROR_ACCESS_DENIED : g_real.setValue(key, name, reserved, type, data, size);
 }
@@ -204,6 +212,7 @@ void RouteRegistryImports() {
         {"RegOpenKeyExA", (void*)&GuardedOpenKey, (void**)&g_real.open},
         {"RegCreateKeyExA", (void*)&GuardedCreateKey, (void**)&g_real.create},
         {"RegDeleteKeyA", (void*)&GuardedDeleteKey, (void**)&g_real.deleteKey},
+        {"RegDeleteKeyExA", (void*)&GuardedDeleteKeyEx, (void**)&g_real.deleteKeyEx},
         {"RegSetValueExA", (void*)&GuardedSetValue, (void**)&g_real.setValue},
         {"RegDeleteValueA", (void*)&GuardedDeleteValue, (void**)&g_real.deleteValue},
     };
@@ -279,23 +288,37 @@ void SetWriteTime(const std::string& path, long long secondsAfter2020) {
     SetWriteTicks(path, (unsigned long long)secondsAfter2020 * 10000000ULL);
 }
 
-void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
+std::string OverlongPath(const std::string& folder, char fill, size_t length) {
+    const size_t used = folder.size() + 1;
+    return folder + "\\" + std::string(length > used ? length - used : 1, fill);
+}
+
+namespace {
+// The view flag for a root: only the machine root has two views.
+REGSAM ViewOf(HKEY root, REGSAM view) { return root == HKEY_LOCAL_MACHINE ? view : 0; }
+}  // namespace
+
+void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value, REGSAM view) {
     HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS) << key;
+    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | ViewOf(root, view), nullptr, &h, nullptr),
+              ERROR_SUCCESS)
+        << key;
     RegSetValueExA(h, name.c_str(), 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
     RegCloseKey(h);
 }
 
-void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWORD value) {
+void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWORD value, REGSAM view) {
     HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS) << key;
+    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | ViewOf(root, view), nullptr, &h, nullptr),
+              ERROR_SUCCESS)
+        << key;
     RegSetValueExA(h, name.c_str(), 0, REG_DWORD, (const BYTE*)&value, sizeof value);
     RegCloseKey(h);
 }
 
-std::string RegGet(HKEY root, const std::string& key, const std::string& name) {
+std::string RegGet(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
     HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<missing>";
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | ViewOf(root, view), &h) != ERROR_SUCCESS) return "<missing>";
     DWORD type = 0, size = 0;
     LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, nullptr, &size);
     std::string value(size, '\0');
@@ -307,29 +330,30 @@ std::string RegGet(HKEY root, const std::string& key, const std::string& name) {
     return value;
 }
 
-bool RegKeyExists(HKEY root, const std::string& key) {
+bool RegKeyExists(HKEY root, const std::string& key, REGSAM view) {
     HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | ViewOf(root, view), &h) != ERROR_SUCCESS) return false;
     RegCloseKey(h);
     return true;
 }
 
-void DeleteRegTree(HKEY root, const std::string& key) {
+void DeleteRegTree(HKEY root, const std::string& key, REGSAM view) {
+    view = ViewOf(root, view);
     HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | view, &h) != ERROR_SUCCESS) return;
     for (;;) {
         char name[512];
         DWORD len = sizeof name;
         if (RegEnumKeyExA(h, 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        DeleteRegTree(h, name);
+        DeleteRegTree(h, name, view);
     }
     RegCloseKey(h);
-    RegDeleteKeyA(root, key.c_str());
+    RegDeleteKeyExA(root, key.c_str(), view, 0);
 }
 
-void RegisterOffice(int version, const std::string& excelFolder) {
+void RegisterOffice(int version, const std::string& excelFolder, REGSAM view) {
     RegSet(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Office\\" + std::to_string(version) + ".0\\Excel\\InstallRoot",
-           "Path", excelFolder);
+           "Path", excelFolder, view);
 }
 
 std::string ProgramFolder() {

@@ -78,15 +78,25 @@ void MakeFolders(const std::string& path);                   // every level
 void SetWriteTime(const std::string& path, long long secondsAfter2020);
 // The same to the 100-ns tick, for times that differ within one second.
 void SetWriteTicks(const std::string& path, unsigned long long ticksAfter2020);
-// Raw registry helpers, independent of the code under test.
-void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value);
-void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWORD value);
+// A path of `length` characters below folder (300 by default: past what a Windows path may hold),
+// its last part made of `fill`; its first MAX_PATH - 1 characters name another, shorter path,
+// which tests check was never touched.
+std::string OverlongPath(const std::string& folder, char fill = 'x', size_t length = 300);
+// Raw registry helpers, independent of the code under test. Under HKEY_LOCAL_MACHINE they work in
+// the 32-bit view by default, where the family's installers and 32-bit Office write; pass kView64
+// for the 64-bit half. The user root has one view.
+constexpr REGSAM kView32 = KEY_WOW64_32KEY;
+constexpr REGSAM kView64 = KEY_WOW64_64KEY;
+void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value,
+            REGSAM view = kView32);
+void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWORD value, REGSAM view = kView32);
 // The REG_SZ text; "<missing>" when the value does not exist.
-std::string RegGet(HKEY root, const std::string& key, const std::string& name);
-bool RegKeyExists(HKEY root, const std::string& key);
-void DeleteRegTree(HKEY root, const std::string& key);
-// Registers Excel's program folder for one Office version (HKLM InstallRoot "Path").
-void RegisterOffice(int version, const std::string& excelFolder);
+std::string RegGet(HKEY root, const std::string& key, const std::string& name, REGSAM view = kView32);
+bool RegKeyExists(HKEY root, const std::string& key, REGSAM view = kView32);
+void DeleteRegTree(HKEY root, const std::string& key, REGSAM view = kView32);
+// Registers Excel's program folder for one Office version (HKLM InstallRoot "Path"), by default
+// as 32-bit Office does.
+void RegisterOffice(int version, const std::string& excelFolder, REGSAM view = kView32);
 // Folder of the running test program, with trailing backslash removed.
 std::string ProgramFolder();
 // Folder of the deliverables (JXPackages.exe, JXStats1.dll ...), and of the tools that tests start

@@ -47,10 +47,11 @@ bool WriteDemoFile(const std::string& path, const std::string& content) {
            written == content.size();
 }
 
+// As 32-bit Office 2007 registers itself: in the machine registry's 32-bit view.
 bool RegisterOffice12(const std::string& excelFolder) {
     win::RegKey key;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Office\\12.0\\Excel\\InstallRoot", 0, nullptr, 0,
-                        KEY_WRITE, nullptr, key.out(), nullptr) != ERROR_SUCCESS)
+                        KEY_WRITE | KEY_WOW64_32KEY, nullptr, key.out(), nullptr) != ERROR_SUCCESS)
         return false;
     return RegSetValueExA(key.get(), "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(excelFolder.c_str()),
                           static_cast<DWORD>(excelFolder.size() + 1)) == ERROR_SUCCESS;

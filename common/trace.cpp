@@ -1,0 +1,19 @@
+#include "trace.h"
+
+#include <windows.h>
+
+namespace jx {
+
+void TraceFailure(const char* operation, const std::string& target) {
+    TraceFailure(operation, target, GetLastError());
+}
+
+void TraceFailure(const char* operation, const std::string& target, unsigned long error) {
+    const DWORD kept = GetLastError();   // callers may still look at it
+    const std::string line =
+        std::string("JX: ") + operation + " failed: " + target + " (error " + std::to_string(error) + ")\n";
+    OutputDebugStringA(line.c_str());
+    SetLastError(kept);
+}
+
+}  // namespace jx

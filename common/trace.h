@@ -1,0 +1,15 @@
+// Failures that the programs keep from the user (a copy, a delete, a settings write, a shortcut
+// save that did not happen) are still told to a debugger: one line through OutputDebugStringA,
+// "JX: <operation> failed: <path or key> (error <n>)". Nothing is shown and no file is written;
+// a support engineer sees the lines in a debugger or with Wine's +debugstr channel.
+#pragma once
+#include <string>
+
+namespace jx {
+
+// Traces the failure with the calling thread's last Windows error.
+void TraceFailure(const char* operation, const std::string& target);
+// Traces the failure with the given Windows error or status.
+void TraceFailure(const char* operation, const std::string& target, unsigned long error);
+
+}  // namespace jx
