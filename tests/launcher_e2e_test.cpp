@@ -34,12 +34,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// A mark's command line without its line break, and its program: the first token, unquoted.
+// A stand-in's mark: where it lies, and the command line it holds (without the line break).
 struct Mark {
-    std::string path;          // where the mark lies
+    std::string path;
     std::string commandLine;
 };
 
+// A command line's program, its first token unquoted; the rest goes to rest.
 std::string ProgramOf(const std::string& commandLine, std::string* rest) {
     std::string program;
     size_t end;
@@ -154,6 +155,7 @@ protected:
         for (size_t r = 0; r < kProducts.size(); ++r)
             if (static_cast<int>(r) != row) Install(kProducts[r]);
     }
+    void InstallAll() { InstallAllBut(kNoProduct); }
 
     // Copies the real launcher under this file name and starts it with the world's folders.
     void Launch(const std::string& fileName, const std::string& profile) {
@@ -279,14 +281,14 @@ struct QuestionCase {
 
 void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 
-class Confirmation : public LauncherEndToEnd, public testing::WithParamInterface<QuestionCase> {};
+class LauncherConfirmation : public LauncherEndToEnd, public testing::WithParamInterface<QuestionCase> {};
 
 // Every product is installed, so the question's caption and the copied uninstaller show which
 // product the file name chose.
-TEST_P(Confirmation, AsksForTheProductOfItsNameAndStartsItsUninstallerOnlyOnYes) {
+TEST_P(LauncherConfirmation, AsksForTheProductOfItsNameAndStartsItsUninstallerOnlyOnYes) {
     const QuestionCase& c = GetParam();
     const Product& p = kProducts[c.row];
-    InstallAllBut(kNoProduct);
+    InstallAll();
     ASSERT_NO_FATAL_FAILURE(Launch(c.fileName));
     ASSERT_NO_FATAL_FAILURE(AnswerQuestion(p, c.answer));
     ASSERT_NO_FATAL_FAILURE(Finish());
@@ -306,7 +308,7 @@ TEST_P(Confirmation, AsksForTheProductOfItsNameAndStartsItsUninstallerOnlyOnYes)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, Confirmation,
+    Names, LauncherConfirmation,
     testing::Values(
         QuestionCase{"ZadavoYes", "JXFormatDelete.exe", jx::kZadavo, IDYES},
         QuestionCase{"ZadavoNo", "JXFormatDelete.exe", jx::kZadavo, IDNO},
@@ -331,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LauncherEndToEnd, YesReplacesAnOlderCopyInTheProfileFolder) {
     const Product& dode = kProducts[jx::kDode];
-    InstallAllBut(kNoProduct);
+    InstallAll();
     jxtest::WriteTextFile(copy, Program("an earlier uninstall's copy"));
     ASSERT_NO_FATAL_FAILURE(Launch(dode.launcherName));
     ASSERT_NO_FATAL_FAILURE(AnswerQuestion(dode, IDYES));
@@ -353,9 +355,9 @@ struct ManagerCase {
 
 void PrintTo(const ManagerCase& c, std::ostream* os) { *os << c.name; }
 
-class PackageManager : public LauncherEndToEnd, public testing::WithParamInterface<ManagerCase> {};
+class LauncherPackageManager : public LauncherEndToEnd, public testing::WithParamInterface<ManagerCase> {};
 
-TEST_P(PackageManager, OpensWithoutAQuestion) {
+TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
     const ManagerCase& c = GetParam();
     const Product& p = kProducts[c.row];
     if (c.othersInstalled) InstallAllBut(c.row);
@@ -372,7 +374,7 @@ TEST_P(PackageManager, OpensWithoutAQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    States, PackageManager,
+    States, LauncherPackageManager,
     testing::Values(ManagerCase{"PausedDode", "JXCalcDelete.exe", jx::kDode, true, true},
                     ManagerCase{"PausedTurbolizerUnderAForeignName", "Uninstall Turbolizer.exe", jx::kTurbolizer,
                                 true, true},
@@ -427,12 +429,12 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class FailedCopy : public LauncherEndToEnd, public testing::WithParamInterface<FaultCase> {};
+class LauncherFailedCopy : public LauncherEndToEnd, public testing::WithParamInterface<FaultCase> {};
 
 // The user said Yes, but there is nothing to copy or nowhere to copy it to: nothing is started
 // (neither an older copy nor a file whose path is a cut of the intended one), nothing is shown,
 // and the profile folder keeps what it had.
-TEST_P(FailedCopy, StartsNothingAndShowsNothing) {
+TEST_P(LauncherFailedCopy, StartsNothingAndShowsNothing) {
     const FaultCase& c = GetParam();
     const Product& veded = kProducts[jx::kVeded];
     InstallAllBut(jx::kVeded);
@@ -507,7 +509,7 @@ TEST_P(FailedCopy, StartsNothingAndShowsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, FailedCopy,
+    Faults, LauncherFailedCopy,
     testing::Values(FaultCase{"UninstallerMissing", Fault::UninstallerMissing},
                     FaultCase{"InstallFolderMissing", Fault::FolderMissing},
                     FaultCase{"InstallFolderTooLong", Fault::FolderTooLong},
