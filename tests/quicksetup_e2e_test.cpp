@@ -177,6 +177,25 @@ TEST_F(SetupEndToEnd, FirstInstallWithOfficeTwelveAndElevenPlacesEverythingAndOp
     EXPECT_FALSE(Exists(pageOpened));
 }
 
+TEST_F(SetupEndToEnd, TheFilesComeFromTheWorkingFolderNotFromTheProgramsFolder) {
+    // The installer started from another folder (a shortcut's "start in" folder is the source),
+    // beside files that look like the product's.
+    const std::string elsewhere = Path("Elsewhere");
+    MakeFolders(elsewhere);
+    for (const char* file : {"JXViruvSetup.exe", "JXStats1.dll"})
+        ASSERT_TRUE(CopyFileA((source + "\\" + file).c_str(), (elsewhere + "\\" + file).c_str(), FALSE));
+    for (const auto& name : kVededSourceFiles) WriteTextFile(elsewhere + "\\" + name, name + " beside the program");
+
+    ASSERT_TRUE(app.Start(elsewhere + "\\JXViruvSetup.exe", source));
+    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+
+    EXPECT_EQ(ReadTextFile(installFolder + "\\JX-Veded.xls"), FromSource("JX-Viruv_T.xls"));
+    EXPECT_EQ(ReadTextFile(installFolder + "\\Samples\\QB_One.xls"), FromSource("QB_One.xls"));
+    EXPECT_EQ(ReadTextFile(sharedData + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXViruv.xla"), FromSource("JXViruv.xla"));
+    EXPECT_EQ(ReadTextFile(userXLStart + "\\JXPause.xla"), FromSource("JXPause.xla"));
+}
+
 TEST_F(SetupEndToEnd, ASecondRunKeepsTheFirstInstallValuesAndTheUsersNewerChartDeck) {
     ASSERT_NO_FATAL_FAILURE(Run());
     const std::string installed = Value("Installed");
