@@ -3,9 +3,12 @@
 
 #include "launcher_dialog.h"
 #include "messages.h"
+#include "win/handles.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     jx::SetProgramTitle("JXDelete");
+    // The shell may hand a start to its extensions, which need COM on this thread.
+    win::ComInit com;
     launcher::LauncherDialog dialog;
     dialog.DoModal();
     return 0;
