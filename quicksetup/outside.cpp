@@ -1,6 +1,7 @@
 #include "outside.h"
 
 #include "files.h"
+#include "trace.h"
 #include "win/handles.h"
 
 #include <shellapi.h>
@@ -49,14 +50,19 @@ std::vector<std::string> FilesMatching(const std::string& folder, const std::str
 
 int RunAndWait(const std::string& program, const std::string& argument, const std::string& firstFolder) {
     const std::string path = FindProgram(program, firstFolder);
-    if (path.empty()) return 0;
+    if (path.empty()) {
+        jx::TraceFailure("find program", program, ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
     std::string commandLine = "\"" + path + "\" " + argument;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
+                        &started)) {
+        jx::TraceFailure("start program", path);
         return 0;
+    }
     win::Handle process(started.hProcess), thread(started.hThread);
     WaitForSingleObject(process.get(), INFINITE);
     return 1;
@@ -64,7 +70,9 @@ int RunAndWait(const std::string& program, const std::string& argument, const st
 
 int SetWorkingFolder(const std::string& folder) {
     if (!jx::PathFits(folder)) return 0;
-    return SetCurrentDirectoryA(folder.c_str()) ? 1 : 0;
+    if (SetCurrentDirectoryA(folder.c_str())) return 1;
+    jx::TraceFailure("set working folder", folder);
+    return 0;
 }
 
 void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters) {
@@ -80,7 +88,7 @@ void ShellOpenWith(HWND owner, const std::string& target, const std::string& par
     info.nShow = SW_SHOWNORMAL;
     // The shell may hand the start to its extensions, which need COM on this thread.
     win::ComInit com;
-    ShellExecuteExA(&info);
+    if (!ShellExecuteExA(&info)) jx::TraceFailure("shell open", target);
 }
 
 }  // namespace quicksetup
