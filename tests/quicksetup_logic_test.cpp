@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The base folder ----------------------------------------------------------------------------
 
 TEST_F(SetupLogic, ASharedDataFolderThatRefusesWritesSendsTheInstallToTheUsersProfile) {
-    const std::string blocker = RefuseWrites(sharedData);
+    RefuseWrites(sharedData);
 
     ASSERT_NO_FATAL_FAILURE(Run());
 
