@@ -1,4 +1,5 @@
-# Cross toolchain for the 32-bit build of the companion DLL (32-bit Excel loads only 32-bit DLLs).
+# Cross toolchain: 32-bit Windows programs from Debian's mingw-w64, for the 32-bit build of the
+# deliverables (cmake/JXX86Build.cmake; 32-bit Excel loads only 32-bit libraries).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(JX_TRIPLET i686-w64-mingw32)

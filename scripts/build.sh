@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (64-bit programs and tests; the 32-bit companion
-# DLL into build/bin/x86).
+# Configures and builds into build/ (or $JX_BUILD_DIR): the deliverables into bin/ (their 32-bit
+# builds into bin/x86), the tools into tools/, the test programs into tests/.
+#   build.sh              everything
+#   build.sh <target>...  only these targets (for example `demo`: the deliverables and what the
+#                         demo of scripts/run.sh needs)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$B" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$B" -j"$(nproc)"
-if [ -f "$top/companion/CMakeLists.txt" ]; then
-  cmake -S "$top/companion" -B "$B/x86" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DJX_BIN_DIR="$B/bin/x86" >/dev/null
-  cmake --build "$B/x86" -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build "$B" -j"$(nproc)" --target "$@"
+else
+  cmake --build "$B" -j"$(nproc)"
 fi

@@ -10,7 +10,13 @@ add_dependencies(test_excel excel_fatal_child)
 # The companion, loaded by ordinal and also bound by ordinal 3 through its import library.
 jx_add_test(test_companion ${CMAKE_CURRENT_LIST_DIR}/companion_test.cpp)
 target_link_libraries(test_companion PRIVATE exceldouble_control jxstats1_import)
-add_dependencies(test_companion JXStats1)
+# Windows finds an imported DLL beside the program: a copy of the deliverable in tests/, renewed
+# whenever the library is rebuilt.
+add_custom_command(OUTPUT ${JX_TESTS_DIR}/JXStats1.dll
+                   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:JXStats1> ${JX_TESTS_DIR}/JXStats1.dll
+                   DEPENDS JXStats1 $<TARGET_FILE:JXStats1>)
+add_custom_target(test_companion_library DEPENDS ${JX_TESTS_DIR}/JXStats1.dll)
+add_dependencies(test_companion test_companion_library)
 
 # Both builds' export tables (read on Linux, no Wine), and the ordinal import of test_companion.
 add_test(NAME companion_exports

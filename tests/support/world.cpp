@@ -363,7 +363,7 @@ std::string ProgramFolder() {
     return p.substr(0, p.find_last_of('\\'));
 }
 
-std::string DeliverablesFolder() { return ProgramFolder(); }
-std::string ToolsFolder() { return ProgramFolder(); }
+std::string DeliverablesFolder() { return JX_DELIVERABLES_FOLDER; }
+std::string ToolsFolder() { return JX_TOOLS_FOLDER; }
 
 }  // namespace jxtest

@@ -1,6 +1,5 @@
 #include "double_control.h"
 
-#include "module_path.h"
 
 #include <atomic>
 
@@ -11,10 +10,9 @@ namespace {
 const DWORD kStartTimeoutMs = 30000;
 const DWORD kStopTimeoutMs = 30000;
 
-std::string ProgramFolder() {
-    const std::string path = ModuleFileName(nullptr);
-    return path.substr(0, path.find_last_of('\\'));
-}
+// The folder of ExcelDouble.dll and ExcelDoubleRunning.exe: the build's tools folder, which the
+// build names (the tests and the demo seeder that link this library live elsewhere).
+std::string DoubleFolder() { return JX_EXCEL_DOUBLE_FOLDER; }
 
 std::string Quoted(const std::string& arg) { return "\"" + arg + "\""; }
 
@@ -34,7 +32,7 @@ std::vector<Call> ReadCallLog() { return LoadCalls(CallLogPath()); }
 void ClearCallLog() { DeleteFileA(CallLogPath().c_str()); }
 
 bool RegisterDouble() {
-    HMODULE dll = LoadLibraryA((ProgramFolder() + "\\ExcelDouble.dll").c_str());
+    HMODULE dll = LoadLibraryA((DoubleFolder() + "\\ExcelDouble.dll").c_str());
     if (!dll) return false;
     using Entry = HRESULT(WINAPI*)();
     auto registerServer = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(dll, "DllRegisterServer")));
@@ -55,7 +53,7 @@ RunningExcel::RunningExcel(const std::vector<std::string>& holdOpen, bool hidden
         return;
     }
 
-    const std::string exe = ProgramFolder() + "\\ExcelDoubleRunning.exe";
+    const std::string exe = DoubleFolder() + "\\ExcelDoubleRunning.exe";
     std::string command = Quoted(exe) + " --events " + events + " --parent " + std::to_string(GetCurrentProcessId());
     if (hidden) command += " --hidden";
     for (const std::string& file : holdOpen) {

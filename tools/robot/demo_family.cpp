@@ -57,12 +57,8 @@ bool RegisterOffice12(const std::string& excelFolder) {
                           static_cast<DWORD>(excelFolder.size() + 1)) == ERROR_SUCCESS;
 }
 
-std::string OwnFolder() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p(path, n < MAX_PATH ? n : 0);
-    return p.substr(0, p.find_last_of('\\'));
-}
+// The build's deliverables folder, which the build names (the seeder itself is a tool elsewhere).
+std::string DeliverablesFolder() { return JX_DELIVERABLES_FOLDER; }
 
 void SeedCommandBars() {
     std::vector<exceldouble::Bar> bars;
@@ -119,7 +115,7 @@ int main() {
             ok = jx::CopyFileOver(commonSource, jx::JoinPath(start, jx::kCommonAddin)) && ok;
 
     // The package manager lives in the base folder, as the installer leaves it.
-    ok = jx::CopyFileOver(jx::JoinPath(OwnFolder(), jx::kPackageManagerExe), jx::JoinPath(base, jx::kPackageManagerExe)) &&
+    ok = jx::CopyFileOver(jx::JoinPath(DeliverablesFolder(), jx::kPackageManagerExe), jx::JoinPath(base, jx::kPackageManagerExe)) &&
          ok;
     SeedCommandBars();
     std::printf("  package manager: %s\n", jx::JoinPath(base, jx::kPackageManagerExe).c_str());

@@ -1,0 +1,21 @@
+# The 32-bit build of the deliverables (32-bit Windows, and 32-bit Excel, which loads only 32-bit
+# libraries): this same source tree configured again with the i686 toolchain, tests and tools off,
+# its deliverables into bin/x86. It is a step of this build, run on every build (its own make
+# decides what is out of date), so a build never leaves a stale 32-bit file behind.
+include(ExternalProject)
+ExternalProject_Add(deliverables_x86
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/x86-build
+  PREFIX ${CMAKE_BINARY_DIR}/x86-build/steps
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DJX_BIN_DIR=${JX_BIN_DIR}/x86
+    -DJX_BUILD_X86=OFF
+    -DJX_BUILD_TOOLS=OFF
+    -DJX_BUILD_TESTS=OFF
+    -DJX_VENDOR_HOST=${JX_VENDOR_HOST}
+    -DJX_DEVELOPER_LOGIN=${JX_DEVELOPER_LOGIN}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND "")
+add_dependencies(deliverables deliverables_x86)

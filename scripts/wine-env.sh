@@ -1,0 +1,83 @@
+# The Wine environment of this project, sourced by the scripts and by the CTest wrapper
+# (build/wine-run.sh): where Wine is, what every Wine process gets, the build's prefixes, their
+# servers, and making a fresh prefix. POSIX sh, so that any shell can source it.
+#
+#   . scripts/wine-env.sh
+#   jx_test_prefix "$B"      # or jx_slot_prefix "$B" 3, jx_demo_prefix "$B", jx_use_prefix DIR HOME
+#   fresh_prefix             # a new prefix there, with the junctions of a user's Windows
+#   "$JX_WINE" program.exe
+
+# Debian's wine64 puts no `wine` on PATH.
+JX_WINE=/usr/lib/wine/wine64
+JX_WINESERVER=/usr/lib/wine/wineserver
+
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No menu entries or file associations on the Linux desktop; no .NET or browser engine installs.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+
+# jx_use_prefix <prefix> <home>: the prefix the following Wine commands use, and the HOME it links
+# the user's folders to (kept inside the build folder, never the real home).
+jx_use_prefix() {
+  export WINEPREFIX="$1" HOME="$2"
+}
+
+# The build's prefixes (argument: the build folder):
+# the test prefix, made by scripts/make-prefix.sh; what tests run in outside a parallel run.
+jx_test_prefix() { jx_use_prefix "$1/wineprefix" "$1/home"; }
+# the prefix of parallel test slot <n>: a copy of the test prefix (scripts/test.sh).
+jx_slot_prefix() { jx_use_prefix "$1/slots/$2/wineprefix" "$1/slots/$2/home"; }
+# the demo prefix of scripts/run.sh.
+jx_demo_prefix() { jx_use_prefix "$1/demo-prefix" "$1/demo-home"; }
+
+# jx_ctest_prefix <build>: inside a test that CTest started with a slot (resource type
+# "wineprefix": CTEST_RESOURCE_GROUP_0_WINEPREFIX="id:<n>,slots:1"), that slot's prefix; otherwise
+# the test prefix.
+jx_ctest_prefix() {
+  jx_slot=${CTEST_RESOURCE_GROUP_0_WINEPREFIX:-}
+  jx_slot=${jx_slot#*id:}
+  jx_slot=${jx_slot%%,*}
+  if [ -n "$jx_slot" ]; then jx_slot_prefix "$1" "$jx_slot"; else jx_test_prefix "$1"; fi
+}
+
+# jx_start_server: one wineserver for the current prefix that stays until jx_stop_server, with
+# Wine's background services started, so that a program start costs about 75 ms instead of 1.3 s.
+# It is started with no inherited descriptors: a lock descriptor inherited by the server deadlocks
+# the next start, and an inherited output pipe keeps the caller's reader waiting.
+jx_start_server() {
+  ( exec </dev/null >/dev/null 2>&1; "$JX_WINESERVER" -p; "$JX_WINE" wineboot ) || true
+}
+
+# jx_stop_server: ends the current prefix's wineserver and every Wine process in the prefix.
+jx_stop_server() {
+  "$JX_WINESERVER" -k 2>/dev/null || true
+}
+
+# jx_wait_server: waits until the current prefix's server has ended (and saved the registry).
+jx_wait_server() {
+  "$JX_WINESERVER" -w
+}
+
+# fresh_prefix: replaces the current prefix ($WINEPREFIX; $HOME) by a new one, with the
+# compatibility junctions of Vista and later played by symbolic links (Wine follows them), so that
+# the XP paths a program may use name what they name on a user's Windows:
+#   C:\Documents and Settings -> C:\Users, C:\Users\All Users -> C:\ProgramData,
+#   C:\ProgramData\Application Data -> C:\ProgramData,
+#   C:\ProgramData\Start Menu -> C:\ProgramData\Microsoft\Windows\Start Menu.
+# The prefix's server may still be running when it returns (jx_wait_server).
+fresh_prefix() {
+  jx_stop_server
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$HOME"
+  # No display while booting: nothing to draw, and no window appears on the caller's screen.
+  ( unset DISPLAY; "$JX_WINE" wineboot -i ) >/dev/null 2>&1 || true
+  jx_c="$WINEPREFIX/drive_c"
+  if [ ! -d "$jx_c/windows" ]; then
+    echo "fresh_prefix: Wine made no prefix in $WINEPREFIX" >&2
+    return 1
+  fi
+  mkdir -p "$jx_c/ProgramData/Microsoft/Windows/Start Menu"
+  ln -s users "$jx_c/Documents and Settings"
+  ln -s ../ProgramData "$jx_c/users/All Users"
+  ln -s . "$jx_c/ProgramData/Application Data"
+  ln -s "Microsoft/Windows/Start Menu" "$jx_c/ProgramData/Start Menu"
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The deliverables as a user gets them, read on Linux (these machines run no 32-bit Windows code):
+#   deliverables_check.sh <bin folder> <deliverables.txt: the build's deliverables, one a line>
+# - bin/ holds exactly the deliverables (and x86/), bin/x86 exactly their 32-bit twins;
+# - each 64-bit file is PE32+ for x86-64, each twin PE32 for i386; none carries symbols;
+# - each imports only system libraries, the installer also JXStats1.dll, isExcelOpen by ordinal 3;
+# - JXStats1.dll exports exactly its functions at their ordinals, in both builds.
+set -u
+. "$(dirname "$0")/pe_tables.sh"
+bin=$1
+mapfile -t deliverables < <(grep -v '^$' "$2")
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# What a Windows installation provides (the C runtime included); anything else would have to ship.
+system_dll() {
+  case "${1,,}" in
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | \
+      comctl32.dll | comdlg32.dll | psapi.dll | shlwapi.dll | version.dll | msvcrt.dll | ucrtbase.dll | \
+      api-ms-win-crt-*.dll | api-ms-win-core-*.dll) return 0 ;;
+  esac
+  return 1
+}
+
+if [ ${#deliverables[@]} -eq 0 ]; then fail "the build lists no deliverables in $2"; fi
+
+# Exactly the deliverables in each folder.
+for folder in "$bin" "$bin/x86"; do
+  for name in "${deliverables[@]}"; do
+    if [ ! -f "$folder/$name" ]; then
+      if [ "$folder" = "$bin" ]; then fail "$name is missing from $folder"; else fail "$name has no 32-bit twin in $folder"; fi
+    fi
+  done
+  for path in "$folder"/*; do
+    [ -e "$path" ] || continue
+    name=${path##*/}
+    if [ "$folder" = "$bin" ] && [ "$name" = x86 ] && [ -d "$path" ]; then continue; fi
+    if [ -d "$path" ] || ! printf '%s\n' "${deliverables[@]}" | grep -qxF "$name"; then
+      fail "$path is not a deliverable"
+    fi
+  done
+done
+
+# arch: objdump, machine, magic, what the two say
+check_file() {
+  local file=$1 objdump=$2 machine=$3 magic=$4 kind=$5 name=${1##*/}
+  [ -f "$file" ] || return
+  local got_machine got_magic
+  got_machine=$(pe_machine "$file")
+  got_magic=$(pe_magic "$objdump" "$file")
+  if [ "$got_machine" != "$machine" ] || [ "$got_magic" != "$magic" ]; then
+    fail "$file: machine $got_machine, magic $got_magic; a $kind file has machine $machine, magic $magic"
+  else
+    echo "ok: $file is $kind (machine $machine, magic $magic)"
+  fi
+  if pe_has_symbols "$objdump" "$file"; then fail "$file carries symbols (deliverables are stripped)"; fi
+
+  local dll
+  while read -r dll; do
+    if system_dll "$dll"; then continue; fi
+    if [ "$name" = JXViruvSetup.exe ] && [ "${dll,,}" = jxstats1.dll ]; then continue; fi
+    fail "$file imports $dll, which is not part of Windows"
+  done < <(pe_import_dlls "$objdump" "$file")
+
+  if [ "$name" = JXViruvSetup.exe ]; then
+    if ! pe_imports_by_ordinal "$objdump" "$file" JXStats1.dll 3; then
+      fail "$file does not import isExcelOpen of JXStats1.dll by ordinal 3"
+    fi
+    if pe_imports_from "$objdump" "$file" JXStats1.dll | grep -q isExcelOpen; then
+      fail "$file imports isExcelOpen by name"
+    fi
+  fi
+
+  if [ "$name" = JXStats1.dll ]; then
+    local exports
+    exports=$(pe_exports "$objdump" "$file")
+    if [ "$exports" != "$pe_companion_exports" ]; then
+      fail "$file exports"; echo "$exports" | sed 's/^/    /'
+      echo "  expected"; echo "$pe_companion_exports" | sed 's/^/    /'
+    fi
+  fi
+}
+
+for name in "${deliverables[@]}"; do
+  check_file "$bin/$name" x86_64-w64-mingw32-objdump 8664 020b "64-bit (PE32+, x86-64)"
+  check_file "$bin/x86/$name" i686-w64-mingw32-objdump 014c 010b "32-bit (PE32, i386)"
+done
+[ $status -eq 0 ] && echo "ok: ${#deliverables[@]} deliverables, each with its 32-bit twin: ${deliverables[*]}"
+exit $status
