@@ -105,27 +105,41 @@ TEST_F(Companion, SleepWaitsWholeSecondsAndAnswersOne) {
 TEST_F(Companion, RegisterServerAnswersZeroAndWritesNothing) {
     auto registerServer = Entry<HresultFn>(dll_, Ordinal(7));
     ASSERT_NE(registerServer, nullptr);
+    // For the call, each registry root a registration writes to stands on a scratch key of this
+    // test's own, watched with its sub-keys: Wine's own processes write elsewhere in the registry
+    // at any time, but no other process writes here, so any change is the call's.
+    const std::string scratch = "Software\\JXTest\\RegisterServer-" + std::to_string(GetCurrentProcessId());
     struct Watch {
+        HKEY root;
+        const char* name;
         HKEY key = nullptr;
         HANDLE changed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        Watch(HKEY root) {
-            RegOpenKeyExA(root, "Software", 0, KEY_NOTIFY, &key);
-            RegNotifyChangeKeyValue(key, TRUE,
-                                    REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES,
-                                    changed, TRUE);
-        }
-        ~Watch() {
-            if (key) RegCloseKey(key);
-            CloseHandle(changed);
-        }
-        bool Changed() const { return WaitForSingleObject(changed, 200) == WAIT_OBJECT_0; }
     };
-    Watch machine(HKEY_LOCAL_MACHINE), user(HKEY_CURRENT_USER);
-    ASSERT_NE(machine.key, nullptr);
-    ASSERT_NE(user.key, nullptr);
-    EXPECT_EQ(registerServer(), S_OK);
-    EXPECT_FALSE(machine.Changed()) << "HKLM\\Software changed";
-    EXPECT_FALSE(user.Changed()) << "HKCU\\Software changed";
+    Watch watches[] = {{HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
+                       {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+                       {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"}};
+    for (Watch& w : watches) {
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (scratch + "\\" + w.name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &w.key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegNotifyChangeKeyValue(w.key, TRUE,
+                                          REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET |
+                                              REG_NOTIFY_CHANGE_ATTRIBUTES,
+                                          w.changed, TRUE),
+                  ERROR_SUCCESS);
+    }
+    for (Watch& w : watches) EXPECT_EQ(RegOverridePredefKey(w.root, w.key), ERROR_SUCCESS) << w.name;
+    const HRESULT answer = registerServer();
+    for (Watch& w : watches) RegOverridePredefKey(w.root, nullptr);
+
+    EXPECT_EQ(answer, S_OK);
+    for (Watch& w : watches) {
+        const bool changed = WaitForSingleObject(w.changed, 200) == WAIT_OBJECT_0;
+        EXPECT_FALSE(changed) << "the call wrote under " << w.name;
+        RegCloseKey(w.key);
+        CloseHandle(w.changed);
+    }
+    DeleteRegTree(HKEY_CURRENT_USER, "Software\\JXTest");
 }
 
 TEST_F(Companion, ComEntryPointsServeNoClass) {
