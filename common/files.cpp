@@ -80,6 +80,29 @@ int RemoveFolder(const std::string& path) {
     return Traced(RemoveDirectoryA(path.c_str()), "remove folder", path);
 }
 
+int RenameFile(const std::string& from, const std::string& to) {
+    if (!PathFits(from) || !PathFits(to)) return 0;
+    return Traced(MoveFileA(from.c_str(), to.c_str()), "rename", from + " -> " + to);
+}
+
+int SetWorkingFolder(const std::string& folder) {
+    if (!PathFits(folder)) return 0;
+    return Traced(SetCurrentDirectoryA(folder.c_str()), "set working folder", folder);
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern) {
+    std::vector<FolderEntry> entries;
+    const std::string search = FileIn(folder, pattern);
+    if (search.empty()) return entries;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(search.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return entries;
+    do entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return entries;
+}
+
 std::string GetEnv(const char* name, bool* found) {
     if (found) *found = false;
     SetLastError(ERROR_SUCCESS);

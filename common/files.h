@@ -2,6 +2,7 @@
 // path (MAX_PATH) instead of cutting it into another path; failures are reported only as results.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace jx {
 
@@ -26,6 +27,21 @@ int DeleteFileAt(const std::string& path);
 int CreateFolder(const std::string& path);
 // Removes an empty folder; non-zero on success.
 int RemoveFolder(const std::string& path);
+// Renames a file; fails (0) when the new name is taken, so nothing is replaced. Non-zero on success.
+int RenameFile(const std::string& from, const std::string& to);
+// Makes the folder the process's working folder; non-zero on success.
+int SetWorkingFolder(const std::string& folder);
+
+// One name a folder listing gives.
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+// What the pattern "<folder>\<pattern>" lists, in the order the file system gives it ("." and ".."
+// included when the pattern matches them); nothing when the folder is empty or the pattern would
+// not fit a Windows path.
+std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern = "*.*");
+
 // An environment variable; found (when given) tells whether it is set at all.
 std::string GetEnv(const char* name, bool* found = nullptr);
 // The process's current folder (without trailing backslash, except for a drive root).

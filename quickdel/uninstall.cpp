@@ -157,7 +157,7 @@ void RemoveProductFiles(const RunTexts& texts) {
     jx::DeleteSystemFile(kSystemFile);
     // The folder this program was started in may be the install folder, which cannot go while it
     // is the working folder; the removal is tried again from outside it.
-    SetWorkingFolder(kNeutralWorkingFolder);
+    jx::SetWorkingFolder(kNeutralWorkingFolder);
     if (ours) {
         jx::RemoveFolder(texts.installFolder);
         jx::RemoveFolder(texts.installFolder);
@@ -189,7 +189,7 @@ void DeleteMakerKeyAfterLastProduct() {
 
 void RemoveEmptyFolders(const RunTexts& texts) {
     jx::RemoveFolder(texts.makerFolder);
-    SetWorkingFolder(jx::GetEnv(kProfileVariable));
+    jx::SetWorkingFolder(jx::GetEnv(kProfileVariable));
     jx::RemoveFolder(texts.uninstallProgramsFolder);
 }
 
@@ -242,7 +242,7 @@ int IsAddinInUse(RunTexts& texts) {
     jx::CopyFileOver(excelCopy, parked);
     jx::DeleteFileAt(excelCopy);
     const int stillThere = jx::FileExists(excelCopy);
-    RenameFile(parked, excelCopy);
+    jx::RenameFile(parked, excelCopy);
     jx::DeleteFileAt(parked);
     return stillThere;
 }
