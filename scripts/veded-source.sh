@@ -15,16 +15,8 @@ B=${JX_BUILD_DIR:-$top/build}
 bin="$B/bin"
 out="$B/veded-source"
 
-# Build the programs the folder holds (only those this checkout has).
-if [ ! -f "$B/CMakeCache.txt" ]; then
-  cmake -S "$top" -B "$B" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-known=$(cmake --build "$B" --target help | sed -n 's/^\.\.\. \([A-Za-z0-9_]*\).*/\1/p')
-targets=()
-for t in JXViruvSetup JXStats1 JXViruvDel JXDelete JXPackages; do
-  if grep -qx "$t" <<<"$known"; then targets+=("$t"); fi
-done
-cmake --build "$B" -j2 --target "${targets[@]}"
+# Only the programs the folder holds are built.
+"$top/scripts/build.sh" JXViruvSetup JXStats1 JXViruvDel JXDelete JXPackages
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -34,7 +26,7 @@ place() {
   if [ -f "$bin/$1" ]; then
     cp "$bin/$1" "$out/$2"
   else
-    echo "veded-source: $bin/$1 ($3) is not built in this checkout; the folder lacks $2" >&2
+    echo "veded-source: $bin/$1 ($3) is missing; the folder lacks $2" >&2
     missing=1
   fi
 }

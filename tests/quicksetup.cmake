@@ -10,9 +10,6 @@ if(TARGET JXViruvSetup AND TARGET jxrobot AND TARGET exceldouble_control)
   jx_add_test(test_quicksetup_e2e ${CMAKE_CURRENT_LIST_DIR}/quicksetup_e2e_test.cpp)
   target_link_libraries(test_quicksetup_e2e PRIVATE jxrobot exceldouble_control)
   add_dependencies(test_quicksetup_e2e JXViruvSetup JXStats1 standin clearing_standin)
-
-  # The installer binds isExcelOpen by ordinal 3, not by name (read on Linux, no Wine).
-  add_test(NAME quicksetup_imports
-           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/companion_exports.sh
-                   $<TARGET_FILE:JXStats1> ${JX_BIN_DIR}/x86/JXStats1.dll $<TARGET_FILE:JXViruvSetup>)
 endif()
+# The import of isExcelOpen by ordinal 3, in both builds, is checked with every deliverable's
+# tables (the test "deliverables").
