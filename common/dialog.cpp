@@ -144,6 +144,12 @@ HWND FindTopLevelWindow(const std::string& caption) {
     return nullptr;
 }
 
+bool ClaimOnlyCopy(const std::string& name) {
+    // The handle stays open until the process ends, which gives the claim back.
+    const HANDLE claim = CreateMutexA(nullptr, FALSE, ("Local\\" + name + ".OnlyCopy").c_str());
+    return !(claim && GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
 void ShellOpen(HWND owner, const std::string& target, int showCommand) {
     ShellExecuteA(owner, "Open", target.c_str(), "", nullptr, showCommand);
 }

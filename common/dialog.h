@@ -81,6 +81,11 @@ private:
 HICON LoadProgramIcon(int id, bool small = false);
 // A top-level window whose caption is exactly this text, of any class; null when there is none.
 HWND FindTopLevelWindow(const std::string& caption);
+// Claims, for the life of the process, the right of the program called name to run as its only
+// copy; false when another running copy holds it. Copies started at the same moment all find no
+// window yet; this lets only the first go on. A claim the system cannot record does not stop the
+// program.
+bool ClaimOnlyCopy(const std::string& name);
 // Starts a document, program or web address through the shell: verb "Open", no parameters, no
 // working folder. The result is not reported: callers do not act on it.
 void ShellOpen(HWND owner, const std::string& target, int showCommand);

@@ -9,6 +9,9 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Another window with our caption, of any program: end without a word.
     if (jx::FindTopLevelWindow(jx::kMainWindowTitle)) return 0;
+    // Two copies started together (a double start of the shortcut) both find no window yet, and
+    // both would move the same add-ins at once: only the first goes on.
+    if (!jx::ClaimOnlyCopy("JXPackages")) return 0;
     jx::SetProgramTitle("JXPackages");
     packages::MainWindow window;
     window.DoModal();
