@@ -44,6 +44,8 @@ bool ChildRunning(DWORD parent) {
 
 class HostileLauncher : public jxtest::CleanWorld, public testing::WithParamInterface<Case> {
 public:
+    // The table: built here, so that its rows may arrange the world's protected parts.
+    static std::vector<Case> AllCases();
     const Product& dode = kProducts[jx::kDode];
     std::string Folder() const { return Path("Products\\VORN\\Dode"); }
     std::string DodeKey() const { return std::string("Software\\VORN\\") + dode.key; }
@@ -96,6 +98,7 @@ protected:
         return true;
     }
 
+    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
     robot::Process app, second;
     std::string programFolder, program;
 };
@@ -111,7 +114,9 @@ TEST_P(HostileLauncher, KeepsThePromise) {
 
     Player player;
     ASSERT_TRUE(app.Start(program, scratch, {}, environment));
-    if (twoCopies) ASSERT_TRUE(second.Start(program, scratch, {}, environment));
+    if (twoCopies) {
+        ASSERT_TRUE(second.Start(program, scratch, {}, environment));
+    }
     std::vector<robot::Process*> apps = {&app};
     if (twoCopies) apps.push_back(&second);
     EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
@@ -130,7 +135,7 @@ TEST_P(HostileLauncher, KeepsThePromise) {
 
 using H = HostileLauncher;
 
-std::vector<Case> AllCases() {
+std::vector<Case> H::AllCases() {
     std::vector<Case> cases = {
         {"InstallfolderAsNumber", [](H& h) { h.DodeFolderRaw(REG_DWORD, Dword(42)); }},
         {"InstallfolderAsTextList", [](H& h) { h.DodeFolderRaw(REG_MULTI_SZ, MultiText({h.Folder(), "C:\\"})); }},
@@ -185,7 +190,7 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(JXDelete, HostileLauncher, testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(JXDelete, HostileLauncher, testing::ValuesIn(H::AllCases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 struct ReportInstaller {

@@ -25,13 +25,17 @@ using namespace hostile;
 constexpr DWORD kWindowTimeoutMs = 20000;
 constexpr DWORD kRunTimeoutMs = 45000;
 constexpr DWORD kQuietMs = 1200;   // how long the window must stay idle before the next click
+constexpr DWORD kPassMs = 12000;   // an automatic pass ends well within this
 
 const std::vector<std::string> kTexts = {
     "Close Excel First", "Excel already Open", "Unable to Identify valid Excel Version", "Failed Autowrap",
     "CoCreateInstance() for \"Excel.Application\" failed. Err=*",
     "Visit Web Site for Information on Using VORN Add-ins with Excel 2007"};
 
-enum class Mode { Interactive, Automatic };
+// Interactive: the robot plays the user. Automatic: a valid request, the pass ends by itself.
+// Requested: a request the program may not take as one; then its window waits for the user, who
+// closes it.
+enum class Mode { Interactive, Automatic, Requested };
 
 class HostilePackages;
 
@@ -47,6 +51,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 // Vurev and active Veded.
 class HostilePackages : public jxtest::OfficeWorld, public testing::WithParamInterface<Case> {
 public:
+    // The table: built here, so that its rows may arrange the world's protected parts.
+    static std::vector<Case> AllCases();
     const Product& dode = kProducts[jx::kDode];
     std::string Folder(const Product& p) const { return Path(std::string("Family\\VORN\\") + p.name); }
     std::string DodeKey() const { return std::string("Software\\VORN\\") + dode.key; }
@@ -160,6 +166,7 @@ protected:
         PlayUntilIdle(player);
     }
 
+    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
     robot::Process app, second;
     HWND window = nullptr;
     std::string programFolder, program;
@@ -181,13 +188,24 @@ TEST_P(HostilePackages, KeepsThePromise) {
 
     Player player;
     ASSERT_TRUE(app.Start(program, scratch, {}, environment));
-    if (twoCopies) ASSERT_TRUE(second.Start(program, scratch, {}, environment));
+    if (twoCopies) {
+        ASSERT_TRUE(second.Start(program, scratch, {}, environment));
+    }
     std::vector<robot::Process*> apps = {&app};
     if (twoCopies) apps.push_back(&second);
 
     if (c.mode == Mode::Automatic) {
         EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
             << robot::Describe(app.id());
+    } else if (c.mode == Mode::Requested) {
+        // A pass ends within seconds; a window still open after that waits for the user.
+        if (!PlayUntil(apps, player, [&] { return !app.Running(); }, kPassMs)) {
+            window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
+            ASSERT_TRUE(window) << robot::Describe(app.id());
+            ASSERT_NO_FATAL_FAILURE(PlayUntilIdle(player));
+            if (app.Running()) robot::Close(window);
+        }
+        EXPECT_TRUE(PlayUntil({&app}, player, [&] { return !app.Running(); }, kRunTimeoutMs));
     } else {
         // The window of one copy; a second copy ends by itself.
         ASSERT_TRUE(PlayUntil(apps, player,
@@ -228,6 +246,9 @@ const Mode kAuto = Mode::Automatic;
 
 Case Interactive(std::string name, std::function<void(H&)> arrange) { return {name, std::move(arrange), Mode::Interactive}; }
 Case Unattended(std::string name, std::function<void(H&)> arrange) { return {name, std::move(arrange), kAuto}; }
+Case Requested(std::string name, std::function<void(H&)> arrange) {
+    return {name, std::move(arrange), Mode::Requested};
+}
 
 // The same damage seen both interactively and by an automatic pass that toggles Dode.
 std::vector<Case> Both(const std::string& name, std::function<void(H&)> arrange) {
@@ -237,7 +258,7 @@ std::vector<Case> Both(const std::string& name, std::function<void(H&)> arrange)
             })};
 }
 
-std::vector<Case> AllCases() {
+std::vector<Case> H::AllCases() {
     std::vector<Case> cases;
     const auto add = [&](std::vector<Case> more) { cases.insert(cases.end(), more.begin(), more.end()); };
     const auto one = [&](Case c) { cases.push_back(std::move(c)); };
@@ -246,7 +267,7 @@ std::vector<Case> AllCases() {
     add(Both("InstallfolderAsNumber", [](H& h) { h.DodeFolderRaw(REG_DWORD, Dword(42)); }));
     add(Both("InstallfolderAsTextList", [](H& h) { h.DodeFolderRaw(REG_MULTI_SZ, MultiText({h.Folder(h.dode), "C:\\"})); }));
     add(Both("InstallfolderAsBinary", [](H& h) { h.DodeFolderRaw(REG_BINARY, h.Folder(h.dode)); }));
-    one(Unattended("AutoPauseAsNumber", [](H& h) {
+    one(Requested("AutoPauseAsNumber", [](H& h) {
         h.Automatic("", "JXCalc", "");
         RegSetRaw(HKEY_LOCAL_MACHINE, "Software\\VORN", "AutoPause", REG_DWORD, Dword(1));
     }));
@@ -298,9 +319,9 @@ std::vector<Case> AllCases() {
     }));
 
     // The automatic request.
-    one(Unattended("AutoPauseText", [](H& h) { h.Automatic("abc", "JXCalc", ""); }));
-    one(Unattended("AutoPauseMinusOne", [](H& h) { h.Automatic("-1", "JXCalc", ""); }));
-    one(Unattended("AutoPauseHuge", [](H& h) { h.Automatic("99999999999", "JXCalc", ""); }));
+    one(Requested("AutoPauseText", [](H& h) { h.Automatic("abc", "JXCalc", ""); }));
+    one(Requested("AutoPauseMinusOne", [](H& h) { h.Automatic("-1", "JXCalc", ""); }));
+    one(Requested("AutoPauseHuge", [](H& h) { h.Automatic("99999999999", "JXCalc", ""); }));
     one(Unattended("AutoPackageUnknown", [](H& h) { h.Automatic("1", "JXNothing", ""); }));
     one(Unattended("AutoPackageOtherCase", [](H& h) { h.Automatic("1", "jxcalc", ""); }));
     one(Unattended("ReturnFileNamesNothing", [](H& h) { h.Automatic("1", "JXCalc", h.Path("gone.xls")); }));
@@ -366,7 +387,7 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(JXPackages, HostilePackages, testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(JXPackages, HostilePackages, testing::ValuesIn(H::AllCases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 struct ReportInstaller {

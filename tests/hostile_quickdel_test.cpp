@@ -33,6 +33,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class HostileQuickdel : public jxtest::VededWorld, public testing::WithParamInterface<Case> {
 public:
+    // The table: built here, so that its rows may arrange the world's protected parts.
+    static std::vector<Case> AllCases();
     void VededFolderRaw(DWORD type, const std::string& bytes) {
         RegSetRaw(HKEY_LOCAL_MACHINE, jxtest::kVededKey, "Installfolder", type, bytes);
     }
@@ -89,6 +91,7 @@ protected:
         VededWorld::TearDown();
     }
 
+    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
     robot::Process app, second;
     std::string program;
 };
@@ -111,7 +114,9 @@ TEST_P(HostileQuickdel, KeepsThePromise) {
 
     Player player;
     ASSERT_TRUE(app.Start(program, scratch, {}, environment));
-    if (twoCopies) ASSERT_TRUE(second.Start(program, scratch, {}, environment));
+    if (twoCopies) {
+        ASSERT_TRUE(second.Start(program, scratch, {}, environment));
+    }
     std::vector<robot::Process*> apps = {&app};
     if (twoCopies) apps.push_back(&second);
     EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
@@ -130,7 +135,7 @@ TEST_P(HostileQuickdel, KeepsThePromise) {
 
 using H = HostileQuickdel;
 
-std::vector<Case> AllCases() {
+std::vector<Case> H::AllCases() {
     std::vector<Case> cases = {
         // Settings of the wrong type.
         {"InstallfolderAsNumber", [](H& h) { h.VededFolderRaw(REG_DWORD, Dword(42)); }},
@@ -164,6 +169,7 @@ std::vector<Case> AllCases() {
         {"InstallfolderOverlong", [](H& h) { h.VededFolder(h.Overlong()); }},
         {"InstallfolderNamesAFile",
          [](H& h) {
+             jxtest::MakeFolders(h.Path("Files\\VORN"));
              jxtest::WriteTextFile(h.Path("Files\\VORN\\JxViruv"), "the user's");
              h.keptFiles.push_back(h.Path("Files\\VORN\\JxViruv"));
              h.VededFolder(h.Path("Files\\VORN\\JxViruv"));
@@ -232,7 +238,7 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(JXViruvDel, HostileQuickdel, testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(JXViruvDel, HostileQuickdel, testing::ValuesIn(H::AllCases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 struct ReportInstaller {

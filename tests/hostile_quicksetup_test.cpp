@@ -35,6 +35,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class HostileQuicksetup : public jxtest::VededWorld, public testing::WithParamInterface<Case> {
 public:
+    // The table: built here, so that its rows may arrange the world's protected parts.
+    static std::vector<Case> AllCases();
     // Veded installed before, its folder recorded as given.
     void VededFolderRaw(DWORD type, const std::string& bytes) {
         RegSetRaw(HKEY_LOCAL_MACHINE, kVededKey, "Installfolder", type, bytes);
@@ -88,6 +90,7 @@ protected:
         VededWorld::TearDown();
     }
 
+    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
     robot::Process app, second;
 };
 
@@ -98,12 +101,16 @@ TEST_P(HostileQuicksetup, KeepsThePromise) {
     sentinels.PlaceEverywhere({userProfile, source});
     const std::vector<std::string> addinFolders = {Excel12Startup(), userXLStart, DodeFolder(), source};
     const std::set<std::string> addinsBefore = AddinsIn(addinFolders);
-    if (runningExcel) ASSERT_TRUE(runningExcel->ready()) << runningExcel->error();
+    if (runningExcel) {
+        ASSERT_TRUE(runningExcel->ready()) << runningExcel->error();
+    }
 
     Player player;
     const std::string program = source + "\\JXViruvSetup.exe";
     ASSERT_TRUE(app.Start(program, source, {}, environment));
-    if (twoCopies) ASSERT_TRUE(second.Start(program, source, {}, environment));
+    if (twoCopies) {
+        ASSERT_TRUE(second.Start(program, source, {}, environment));
+    }
     std::vector<robot::Process*> apps = {&app};
     if (twoCopies) apps.push_back(&second);
     EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
@@ -119,7 +126,7 @@ TEST_P(HostileQuicksetup, KeepsThePromise) {
 
 using H = HostileQuicksetup;
 
-std::vector<Case> AllCases() {
+std::vector<Case> H::AllCases() {
     std::vector<Case> cases = {
         {"InstallfolderAsNumber", [](H& h) { h.VededFolderRaw(REG_DWORD, Dword(42)); }},
         {"InstallfolderAsTextList", [](H& h) { h.VededFolderRaw(REG_MULTI_SZ, MultiText({h.installFolder})); }},
@@ -171,7 +178,7 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(JXViruvSetup, HostileQuicksetup, testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(JXViruvSetup, HostileQuicksetup, testing::ValuesIn(H::AllCases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 struct ReportInstaller {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -126,6 +127,30 @@ public:
 private:
     jxtest::PlacedFiles placed_;
     std::vector<std::string> paths_;
+};
+
+// Folders a program makes at the root of the drive when an environment variable it builds a path
+// on is empty ("\Application Data", "\Microsoft\Excel\XLSTART", "\Desktop"): removed again
+// after the case when they were not there before, so that the next case starts clean.
+class RootLeftovers {
+public:
+    RootLeftovers() {
+        for (const char* folder : kFolders)
+            if (!jxtest::Exists(folder)) missing_.push_back(folder);
+    }
+    ~RootLeftovers() {
+        for (const auto& folder : missing_) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    }
+    RootLeftovers(const RootLeftovers&) = delete;
+    RootLeftovers& operator=(const RootLeftovers&) = delete;
+
+private:
+    static constexpr const char* kFolders[] = {"C:\\Application Data", "C:\\Microsoft", "C:\\Desktop",
+                                               "C:\\Start Menu"};
+    std::vector<std::string> missing_;
 };
 
 // --- Boxes ------------------------------------------------------------------------------------
