@@ -252,7 +252,7 @@ void Install(SetupView& view, SetupRun& run) {
         Copy(Source(run, file.source), Destination(run.baseFolder, file), file.rule);
 
     // Excel, started for the workbook below, inherits the install folder as its working folder.
-    SetWorkingFolder(run.installFolder);
+    jx::SetWorkingFolder(run.installFolder);
     CreateDesktopShortcut();
     view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters);
 }

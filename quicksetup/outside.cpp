@@ -35,16 +35,8 @@ std::string FindProgram(const std::string& program, const std::string& firstFold
 std::vector<std::string> FilesMatching(const std::string& folder, const std::string& prefix,
                                        const std::string& extension) {
     std::vector<std::string> names;
-    const std::string pattern = jx::FileIn(folder, prefix + "*" + extension);
-    if (pattern.empty()) return names;
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (BeginsAndEnds(data.cFileName, prefix, extension)) names.emplace_back(data.cFileName);
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
+    for (const jx::FolderEntry& entry : jx::ListFolder(folder, prefix + "*" + extension))
+        if (!entry.isFolder && BeginsAndEnds(entry.name, prefix, extension)) names.push_back(entry.name);
     return names;
 }
 
@@ -66,13 +58,6 @@ int RunAndWait(const std::string& program, const std::string& argument, const st
     win::Handle process(started.hProcess), thread(started.hThread);
     WaitForSingleObject(process.get(), INFINITE);
     return 1;
-}
-
-int SetWorkingFolder(const std::string& folder) {
-    if (!jx::PathFits(folder)) return 0;
-    if (SetCurrentDirectoryA(folder.c_str())) return 1;
-    jx::TraceFailure("set working folder", folder);
-    return 0;
 }
 
 void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters) {

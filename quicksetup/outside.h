@@ -1,6 +1,5 @@
-// The few file, process and shell calls the installer needs beyond the shared library: the listing
-// of the samples, the outside folder chooser started and waited for, the working folder, and a
-// shell start with parameters.
+// The few calls the installer needs beyond the shared library: the samples picked from a folder
+// listing, the outside folder chooser started and waited for, and a shell start with parameters.
 #pragma once
 #include <windows.h>
 
@@ -20,9 +19,6 @@ std::vector<std::string> FilesMatching(const std::string& folder, const std::str
 // program is looked for in firstFolder, then along the system's search path. Its working folder is
 // this process's. 1 when it was started, 0 when it could not be found or started.
 int RunAndWait(const std::string& program, const std::string& argument, const std::string& firstFolder);
-
-// Makes folder the process's working folder; non-zero on success.
-int SetWorkingFolder(const std::string& folder);
 
 // Starts target through the shell with the verb "open" and the parameters, shown normally. The
 // shell shows no error box of its own; a target that cannot be opened is passed over.
