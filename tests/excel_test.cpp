@@ -319,6 +319,9 @@ protected:
         Outcome out;
         const std::string boxFile = Path("box.txt"), marker = Path("marker.txt");
         const std::string exe = ToolsFolder() + "\\excel_fatal_child.exe";
+        // What an earlier child of this test left is not this child's.
+        DeleteFileA(boxFile.c_str());
+        DeleteFileA(marker.c_str());
         std::string command = "\"" + exe + "\" " + mode + " \"" + boxFile + "\" \"" + marker + "\"";
         STARTUPINFOA si{};
         si.cb = sizeof si;
@@ -362,33 +365,31 @@ TEST_F(ExcelFatal, UnknownMemberNeverUndoesComTheCallerInitialised) {
     EXPECT_EQ(out.box, "text=Failed Autowrap\ncaption=JX Child\nflags=0\nowner=0\ncom=initialised\n");
 }
 
-TEST_F(ExcelFatal, ExcelThatCannotBeCreatedShowsTheStatusAndEndsWithCodeZero) {
-    SetEnvironmentVariableA("JX_EXCEL_DOUBLE_REFUSE", "80080005");
-    Outcome out = RunChild("start");
-    EXPECT_EQ(out.exitCode, 0u);
-    EXPECT_FALSE(out.wentOn);
-    EXPECT_EQ(out.box,
-              "text=CoCreateInstance() for \"Excel.Application\" failed. Err=80080005\ncaption=Error\nflags=65552\n"
-              "owner=0\ncom=uninitialised\n");
-    EXPECT_TRUE(exceldouble::ReadCallLog().empty());
-}
-
-// Excel missing in two ways: its name points at a class nobody registered, or the name itself is
-// gone. Either way the user sees the creation's own status, "class not registered".
-TEST_F(ExcelFatal, ExcelThatIsNotInstalledShowsClassNotRegistered) {
-    for (bool nameGone : {false, true}) {
-        SCOPED_TRACE(nameGone ? "name removed" : "name of an unregistered class");
+// Excel that cannot be created, in three ways: the class refuses (the double's refusal hook), its
+// name points at a class nobody registered, or the name itself is gone. The user sees the
+// creation's own status; for a missing Excel that is "class not registered".
+TEST_F(ExcelFatal, ExcelThatCannotBeCreatedShowsTheCreationStatusAndEndsWithCodeZero) {
+    enum class Missing { Refused, ClassUnregistered, NameRemoved };
+    const std::pair<Missing, const char*> cases[] = {
+        {Missing::Refused, "80080005"}, {Missing::ClassUnregistered, "80040154"}, {Missing::NameRemoved, "80040154"}};
+    for (const auto& [how, status] : cases) {
+        SCOPED_TRACE(status);
         // The double's registration is restored afterwards whatever happens.
         struct Restore {
-            ~Restore() { EXPECT_TRUE(exceldouble::RegisterDouble()); }
+            ~Restore() {
+                SetEnvironmentVariableA("JX_EXCEL_DOUBLE_REFUSE", nullptr);
+                EXPECT_TRUE(exceldouble::RegisterDouble());
+            }
         } restore;
-        if (nameGone) DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application", kView64);
-        else RegSet(HKEY_LOCAL_MACHINE, kProgIdClsidKey, "", "{6A0D3C55-2F1E-4B7B-9C11-7D2A5E0F4B01}", kView64);
+        if (how == Missing::Refused) SetEnvironmentVariableA("JX_EXCEL_DOUBLE_REFUSE", "80080005");
+        if (how == Missing::ClassUnregistered)
+            RegSet(HKEY_LOCAL_MACHINE, kProgIdClsidKey, "", "{6A0D3C55-2F1E-4B7B-9C11-7D2A5E0F4B01}", kView64);
+        if (how == Missing::NameRemoved) DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application", kView64);
         Outcome out = RunChild("start");
         EXPECT_EQ(out.exitCode, 0u);
         EXPECT_FALSE(out.wentOn);
-        EXPECT_EQ(out.box,
-                  "text=CoCreateInstance() for \"Excel.Application\" failed. Err=80040154\ncaption=Error\nflags=65552\n"
-                  "owner=0\ncom=uninitialised\n");
+        EXPECT_EQ(out.box, std::string("text=CoCreateInstance() for \"Excel.Application\" failed. Err=") + status +
+                               "\ncaption=Error\nflags=65552\nowner=0\ncom=uninitialised\n");
+        EXPECT_TRUE(exceldouble::ReadCallLog().empty());
     }
 }

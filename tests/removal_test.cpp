@@ -3,6 +3,9 @@
 #include "placed_files.h"
 #include "world.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "removal.h"
 #include "settings.h"
 
@@ -236,7 +239,18 @@ TEST_F(Removal, LeftoversGoFromEveryFolderOfTheTableAndStrangersStay) {
     Set("JXCalc", "Installfolder", Path("VORN\\jxcalc"));   // a product is left: only leftovers go
     PlacedFiles placed;
     std::vector<std::string> gone, stay;
+    // On a user's Windows the compatibility junctions make some of the table's folders one folder
+    // ("All Users" and its "Application Data" are both the shared data folder): each is filled once.
+    std::vector<std::string> distinct;
     for (const char* folder : kFixedFolders) {
+        placed.Folder(folder);
+        std::error_code ec;
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const std::string& other) {
+            return std::filesystem::equivalent(other, folder, ec);
+        });
+        if (!seen) distinct.push_back(folder);
+    }
+    for (const std::string& folder : distinct) {
         for (const char* name : kLeftovers) gone.push_back(placed.File(folder, name));
         for (const char* name : kStrangers) stay.push_back(placed.File(folder, name));
     }
