@@ -92,10 +92,14 @@ void ApplySharedPivotRule() {
         jx::CopyFileOver(JoinPath(turbolizerFolder, addins::kSharedPivotFile), excelCopy);
         jx::ActivateAddin(addins::kPivot);
     } else if (jx::GetProductValue(dovedKey, jx::values::kInstallFolder).empty()) {
-        // No copy goes back here: keep Excel's copy unless one of the two folders holds the add-in.
+        // No copy goes back here: a paused product's folder may have lost the add-in, so Excel's
+        // copy stays unless one of the two folders holds it. With neither product registered any
+        // more there is nobody's copy to keep, and Excel would load an orphan at every start.
         const std::string dovedFolder = ProductFolder(dovedKey);
         const std::string pausedTurbolizer = ProductFolder(turbolizerKey);
-        if ((!dovedFolder.empty() && jx::FileExists(JoinPath(dovedFolder, addins::kSharedPivotFile))) ||
+        const bool neitherRegistered = dovedFolder.empty() && pausedTurbolizer.empty();
+        if (neitherRegistered ||
+            (!dovedFolder.empty() && jx::FileExists(JoinPath(dovedFolder, addins::kSharedPivotFile))) ||
             (!pausedTurbolizer.empty() && jx::FileExists(JoinPath(pausedTurbolizer, addins::kSharedPivotFile))))
             jx::DeleteFileAt(excelCopy);
     }

@@ -2,17 +2,72 @@
 
 #include <windows.h>
 
+#include "build_config.h"
+#include "catalog.h"
 #include "excel.h"
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
 #include "office.h"
+#include "removal.h"
+#include "resource.h"
 #include "scan.h"
+#include "settings.h"
 #include "state.h"
+#include "text.h"
+#include "value_names.h"
 
 namespace packages {
+namespace {
+
+const char* const kShortcutDescription = "Pausing and Uninstalling Products";
+const char* const kCreateShortcutCaption = "Create Shortcut";
+const char* const kDeleteShortcutCaption = "Delete Shortcut";
+
+// Turbolizer's main program as it runs it, and the two variants the JX-GP box chooses between.
+const char* const kTurbolizerProgram = "lfcore1.exe";
+const char* const kTurbolizerStandardVariant = "lfcore1x.exe";
+const char* const kTurbolizerGpVariant = "lfcore1g.exe";
+
+// A shell open of a path that could not be built (an unknown folder, or one too long for a
+// Windows path) is left out: the empty text would open something else altogether.
+void OpenIfBuilt(MainView& view, const std::string& path, int showCommand) {
+    if (!path.empty()) view.Open(path, showCommand);
+}
+
+}  // namespace
 
 int DesktopPauseShortcutExists() { return jx::FileExists(jx::DesktopPauseShortcutPath()); }
+
+void RunDemo(MainView& view, int row) {
+    const jx::Product& product = jx::kProducts[row];
+    view.ReadControls();
+    view.Minimize();
+    const std::string installFolder = jx::GetProductValue(product.key, jx::values::kInstallFolder);
+    // A workbook that is missing fails in the shell, unreported; the window goes all the same.
+    OpenIfBuilt(view, jx::FileIn(installFolder, product.demoWorkbook), SW_SHOWMINIMIZED);
+    view.Close();
+}
+
+void DesktopShortcutCommand(MainView& view) {
+    const std::string shortcut = jx::DesktopPauseShortcutPath();
+    const std::string target = jx::JoinPath(jx::GetSharedDataFolder(), jx::kPackageManagerExe);
+    if (!jx::FileExists(shortcut)) {
+        // A link that could not be saved still turns the button: the next click finds no file and
+        // tries again.
+        jx::CreateShortcut(target, shortcut, kShortcutDescription, nullptr);
+        view.SetCaption(IDC_SHORTCUT, kDeleteShortcutCaption);
+        view.ShowValues();
+        return;
+    }
+    if (!jx::ShowMessage("Are you sure?", "Delete the Desktop Shortcut", 1)) return;
+    jx::DeleteFileAt(shortcut);
+    // A file that would not go (write-protected) keeps the button as it was.
+    if (!DesktopPauseShortcutExists()) view.SetCaption(IDC_SHORTCUT, kCreateShortcutCaption);
+    view.ShowValues();
+}
+
+void OpenWebSite(MainView& view) { view.Open(JX_VENDOR_HOST, SW_SHOWNORMAL); }
 
 void BackToExcel(MainView& view) {
     view.ReadControls();
@@ -31,10 +86,26 @@ void BackToExcel(MainView& view) {
     // Excel itself; this command knows versions 12 down to 8 only.
     std::string excelFolder;
     if (!jx::FindMachineExcelFolder(12, 8, excelFolder)) return;
-    const std::string excel = excelFolder + "\\Excel.exe";
+    const std::string excel = jx::FileIn(excelFolder, "Excel.exe");
     if (!jx::FileExists(excel)) return;
     view.Open(excel, SW_SHOWNORMAL);
     view.Close();
+}
+
+void JXGPCommand(MainView& view) {
+    view.ReadControls();
+    const char* turbolizerKey = jx::kProducts[jx::kTurbolizer].key;
+    // Recorded even when the variant cannot be copied.
+    jx::SetProductValue(turbolizerKey, jx::values::kJXGP, jx::IntToString(view.values.jxgp));
+    const std::string folder = jx::GetProductValue(turbolizerKey, jx::values::kInstallFolder);
+    const char* variant = view.values.jxgp == 1 ? kTurbolizerGpVariant : kTurbolizerStandardVariant;
+    jx::CopyFileOver(jx::FileIn(folder, variant), jx::FileIn(folder, kTurbolizerProgram));
+}
+
+void XLStartCommand(MainView& view) {
+    view.ReadControls();
+    // A checked box lets activation copy into the user's folder: "0"; a clear one writes "1".
+    jx::SetTestValue(jx::values::kTamskNoXLA, jx::IntToString(1 - view.values.xlstart));
 }
 
 }  // namespace packages

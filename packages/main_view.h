@@ -29,6 +29,16 @@ public:
     virtual void Open(const std::string& target, int showCommand) = 0;
     // Closes the window as by Escape; the program then ends.
     virtual void Close() = 0;
+    // Minimizes the window / shows it normally again. Views without a window ignore them.
+    virtual void Minimize() {}
+    virtual void Restore() {}
+    // Starts a program as a new process, argument 0 as given and no further arguments, and
+    // blocks until it ends; the window does not answer meanwhile. A program that cannot be
+    // started ends the wait at once, unreported. Views without a window start nothing.
+    virtual void RunAndWait(const std::string& program, const std::string& argument0) {
+        (void)program;
+        (void)argument0;
+    }
     // The real window, owner of the windows the steps show; null when there is none.
     virtual HWND Owner() const { return nullptr; }
 };

@@ -10,7 +10,10 @@
 #include "settings.h"
 #include "startup.h"
 #include "state.h"
+#include "trace.h"
+#include "uninstall.h"
 #include "value_names.h"
+#include "win/handles.h"
 
 namespace packages {
 
@@ -19,6 +22,8 @@ MainWindow::MainWindow() : Dialog(IDD_MAIN_WINDOW), icon_(jx::LoadProgramIcon(ID
         const jx::Product& product = jx::kProducts[row];
         Bind(product.checkId, &values.active[row]);
         Route(product.checkId, [this, row] { ActiveCheckBoxCommand(*this, static_cast<int>(row)); });
+        Route(product.demoId, [this, row] { RunDemo(*this, static_cast<int>(row)); });
+        Route(product.uninstallId, [this, row] { UninstallOrDownload(*this, static_cast<int>(row)); });
     }
     Bind(IDC_JX_GP, &values.jxgp);
     Bind(IDC_XLSTART, &values.xlstart);
@@ -26,10 +31,17 @@ MainWindow::MainWindow() : Dialog(IDD_MAIN_WINDOW), icon_(jx::LoadProgramIcon(ID
     Route(IDC_EXIT, [this] { Exit(); });
     Route(IDC_CLOSE, [this] { Close(); });
     Route(IDC_REFRESH, [this] { Refresh(*this); });
+    Route(IDC_SHORTCUT, [this] { DesktopShortcutCommand(*this); });
+    Route(IDC_WEB_SITE, [this] { OpenWebSite(*this); });
     Route(IDC_BACK_TO_EXCEL, [this] { BackToExcel(*this); });
+    Route(IDC_JX_GP, [this] { JXGPCommand(*this); });
+    Route(IDC_XLSTART, [this] { XLStartCommand(*this); });
 }
 
 bool MainWindow::OnInit() {
+    // Enter means "Exit". The template gives several buttons the default style as well, and the
+    // dialog manager would otherwise take the last of them ("Web Site").
+    SendMessageA(hwnd(), DM_SETDEFID, IDC_EXIT, 0);
     StartUp(*this);
     if (State().automaticMode != 0) {
         // The pass closes the window; no focus is set.
@@ -55,6 +67,22 @@ void MainWindow::InteractiveInit() {
     ShowValues();
     SetIcons(icon_, jx::LoadProgramIcon(IDI_PROGRAM, true));
     SetMinimizedIcon(icon_);
+}
+
+void MainWindow::RunAndWait(const std::string& program, const std::string& argument0) {
+    // The command line is argument 0 alone; the program is named separately, so no search
+    // decides which file runs. No working folder of its own: it inherits ours.
+    std::string commandLine = argument0;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        jx::TraceFailure("start", program);
+        return;
+    }
+    win::Handle process(started.hProcess), thread(started.hThread);
+    WaitForSingleObject(process.get(), INFINITE);
 }
 
 // Enter reaches the hidden "Exit": the values are taken, nothing is saved.

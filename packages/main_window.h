@@ -17,6 +17,9 @@ public:
     void SetCaption(int id, const std::string& text) override { SetControlText(id, text); }
     void Open(const std::string& target, int showCommand) override { jx::ShellOpen(hwnd(), target, showCommand); }
     void Close() override { Dialog::Close(IDCANCEL); }
+    void Minimize() override { Dialog::Minimize(); }
+    void Restore() override { Show(SW_SHOWNORMAL); }
+    void RunAndWait(const std::string& program, const std::string& argument0) override;
     HWND Owner() const override { return hwnd(); }
 
 protected:

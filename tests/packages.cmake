@@ -8,3 +8,12 @@ if(TARGET jxpackages_logic AND TARGET exceldouble_control)
     ${JX_PACKAGES_RC})
   target_link_libraries(test_packages_logic PRIVATE jxpackages_logic exceldouble_control)
 endif()
+
+# The remaining commands of the package manager's window: demos, shortcut, web site, developer
+# boxes, uninstall and download; and the window's default command.
+if(TARGET jxpackages_logic AND TARGET exceldouble_control)
+  jx_add_test(test_packages_commands_logic
+    ${CMAKE_CURRENT_LIST_DIR}/packages_commands_logic_test.cpp
+    ${JX_PACKAGES_RC})
+  target_link_libraries(test_packages_commands_logic PRIVATE jxpackages_logic exceldouble_control)
+endif()

@@ -10,3 +10,11 @@ if(TARGET jxrobot AND TARGET JXPackages AND TARGET exceldouble_control)
   target_link_libraries(test_packages_e2e PRIVATE jxrobot exceldouble_control)
   add_dependencies(test_packages_e2e JXPackages standin)
 endif()
+
+# The window's remaining buttons end to end: what they start through the shell goes to recorders
+# registered in the test prefix; the products' uninstallers are a stand-in.
+if(TARGET jxrobot AND TARGET JXPackages AND TARGET exceldouble_control)
+  jx_add_test(test_packages_commands_e2e ${CMAKE_CURRENT_LIST_DIR}/packages_commands_e2e_test.cpp)
+  target_link_libraries(test_packages_commands_e2e PRIVATE jxrobot exceldouble_control)
+  add_dependencies(test_packages_commands_e2e JXPackages standin uninstaller_standin)
+endif()
