@@ -134,7 +134,7 @@ private:
     bool hadClass_ = false, hadExtension_ = false;
 };
 
-class CommandsEndToEnd : public jxtest::OfficeWorld {
+class PackagesCommandsEndToEnd : public jxtest::OfficeWorld {
 protected:
     void SetUp() override {
         OfficeWorld::SetUp();
@@ -226,7 +226,7 @@ protected:
 
 // ---- Demo ------------------------------------------------------------------------------------------
 
-TEST_F(CommandsEndToEnd, ADemoOpensTheWorkbookThroughTheShellAndTheProgramEnds) {
+TEST_F(PackagesCommandsEndToEnd, ADemoOpensTheWorkbookThroughTheShellAndTheProgramEnds) {
     const Product& dode = kProducts[jx::kDode];
     Install(dode, true);
     const std::string opened = RecordWorkbooks();
@@ -240,7 +240,7 @@ TEST_F(CommandsEndToEnd, ADemoOpensTheWorkbookThroughTheShellAndTheProgramEnds) 
     EXPECT_TRUE(ContainsNoCase(jxtest::ReadTextFile(opened), Folder(dode) + "\\JX-Dode.xls")) << jxtest::ReadTextFile(opened);
 }
 
-TEST_F(CommandsEndToEnd, AMissingDemoWorkbookFailsQuietlyAndTheProgramStillEnds) {
+TEST_F(PackagesCommandsEndToEnd, AMissingDemoWorkbookFailsQuietlyAndTheProgramStillEnds) {
     const Product& vurev = kProducts[jx::kVurev];
     Install(vurev, true);
     DeleteFileA((Folder(vurev) + "\\JX-Vurev.xls").c_str());
@@ -256,7 +256,7 @@ TEST_F(CommandsEndToEnd, AMissingDemoWorkbookFailsQuietlyAndTheProgramStillEnds)
 
 // ---- Desktop shortcut ------------------------------------------------------------------------------
 
-TEST_F(CommandsEndToEnd, TheShortcutIsCreatedThenKeptOnNoAndDeletedOnYes) {
+TEST_F(PackagesCommandsEndToEnd, TheShortcutIsCreatedThenKeptOnNoAndDeletedOnYes) {
     const std::string desktop = userProfile + "\\Desktop";
     const std::string shortcut = desktop + "\\ZI-Vuvoridi Pause.lnk";
     jxtest::MakeFolders(desktop);
@@ -288,7 +288,7 @@ TEST_F(CommandsEndToEnd, TheShortcutIsCreatedThenKeptOnNoAndDeletedOnYes) {
 
 // ---- Web Site and Download -------------------------------------------------------------------------
 
-TEST_F(CommandsEndToEnd, WebSiteOpensTheVendorsHostAndTheWindowStays) {
+TEST_F(PackagesCommandsEndToEnd, WebSiteOpensTheVendorsHostAndTheWindowStays) {
     const std::string opened = RecordWebAddresses();
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(robot::Click(window, 5));
@@ -299,7 +299,7 @@ TEST_F(CommandsEndToEnd, WebSiteOpensTheVendorsHostAndTheWindowStays) {
     EXPECT_TRUE(app.Running());
 }
 
-TEST_F(CommandsEndToEnd, DownloadOpensTheAddressMinimizesTheWindowAndWritesNothing) {
+TEST_F(PackagesCommandsEndToEnd, DownloadOpensTheAddressMinimizesTheWindowAndWritesNothing) {
     const Product& dode = kProducts[jx::kDode];
     const std::string opened = RecordWebAddresses();
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -318,7 +318,7 @@ TEST_F(CommandsEndToEnd, DownloadOpensTheAddressMinimizesTheWindowAndWritesNothi
 
 // ---- Uninstall -------------------------------------------------------------------------------------
 
-TEST_F(CommandsEndToEnd, WithAnotherProductInstalledTheUninstallerIsWaitedForAndTheRowOffersTheDownload) {
+TEST_F(PackagesCommandsEndToEnd, WithAnotherProductInstalledTheUninstallerIsWaitedForAndTheRowOffersTheDownload) {
     const Product& dode = kProducts[jx::kDode];
     const Product& zadavo = kProducts[jx::kZadavo];
     Install(dode, true);
@@ -359,7 +359,7 @@ TEST_F(CommandsEndToEnd, WithAnotherProductInstalledTheUninstallerIsWaitedForAnd
     EXPECT_TRUE(app.Running());
 }
 
-TEST_F(CommandsEndToEnd, AsTheLastMarkedProductTheRemovalCopyOpensAndTheProgramEndsWithoutWaiting) {
+TEST_F(PackagesCommandsEndToEnd, AsTheLastMarkedProductTheRemovalCopyOpensAndTheProgramEndsWithoutWaiting) {
     const Product& dida = kProducts[jx::kDida];
     Install(dida, true);
     Install(kProducts[jx::kVurev], false);   // installed, but with no "Installed" mark: not counted
@@ -380,7 +380,7 @@ TEST_F(CommandsEndToEnd, AsTheLastMarkedProductTheRemovalCopyOpensAndTheProgramE
     EXPECT_FALSE(jxtest::RegKeyExists(HKEY_LOCAL_MACHINE, ProductKey(dida)));
 }
 
-TEST_F(CommandsEndToEnd, NoToTheQuestionChangesNothingAndDoesNotMinimize) {
+TEST_F(PackagesCommandsEndToEnd, NoToTheQuestionChangesNothingAndDoesNotMinimize) {
     const Product& dode = kProducts[jx::kDode];
     Install(dode, true);
     Install(kProducts[jx::kZadavo], true);
@@ -395,7 +395,7 @@ TEST_F(CommandsEndToEnd, NoToTheQuestionChangesNothingAndDoesNotMinimize) {
     EXPECT_EQ(robot::ControlText(window, dode.uninstallId), "Uninstall");
 }
 
-TEST_F(CommandsEndToEnd, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) {
+TEST_F(PackagesCommandsEndToEnd, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) {
     const Product& veded = kProducts[jx::kVeded];
     const std::string folder = Family() + "\\VORN\\JxViruv";
     Install(veded, true, folder);
@@ -416,7 +416,7 @@ TEST_F(CommandsEndToEnd, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) {
 
 // ---- Developer boxes -------------------------------------------------------------------------------
 
-TEST_F(CommandsEndToEnd, TheDeveloperBoxesRecordTheirValuesAndJXGPCopiesTheVariant) {
+TEST_F(PackagesCommandsEndToEnd, TheDeveloperBoxesRecordTheirValuesAndJXGPCopiesTheVariant) {
     const Product& turbolizer = kProducts[jx::kTurbolizer];
     Install(turbolizer, true);
     const std::string folder = Folder(turbolizer);
@@ -445,7 +445,7 @@ TEST_F(CommandsEndToEnd, TheDeveloperBoxesRecordTheirValuesAndJXGPCopiesTheVaria
 
 // ---- Enter -----------------------------------------------------------------------------------------
 
-TEST_F(CommandsEndToEnd, EnterWithTheFocusOnACheckBoxClosesTheWindowThroughExit) {
+TEST_F(PackagesCommandsEndToEnd, EnterWithTheFocusOnACheckBoxClosesTheWindowThroughExit) {
     const Product& dode = kProducts[jx::kDode];
     Install(dode, true);
     const std::string webSite = RecordWebAddresses();

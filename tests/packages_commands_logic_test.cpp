@@ -95,7 +95,7 @@ public:
     }
 };
 
-class Commands : public OfficeWorld {
+class PackagesCommands : public OfficeWorld {
 protected:
     void SetUp() override {
         OfficeWorld::SetUp();
@@ -142,7 +142,7 @@ protected:
 
 // ---- Demo buttons --------------------------------------------------------------------------------
 
-TEST_F(Commands, EveryDemoButtonOpensItsWorkbookMinimizedAndClosesTheWindow) {
+TEST_F(PackagesCommands, EveryDemoButtonOpensItsWorkbookMinimizedAndClosesTheWindow) {
     for (size_t row = 0; row < kProducts.size(); ++row) {
         const jx::Product& p = kProducts[row];
         SCOPED_TRACE(p.name);
@@ -157,7 +157,7 @@ TEST_F(Commands, EveryDemoButtonOpensItsWorkbookMinimizedAndClosesTheWindow) {
     EXPECT_TRUE(waits.empty());
 }
 
-TEST_F(Commands, ADemoWithoutAUsableFolderOpensNothingAndStillCloses) {
+TEST_F(PackagesCommands, ADemoWithoutAUsableFolderOpensNothingAndStillCloses) {
     const struct {
         const char* name;
         std::string folder;
@@ -208,21 +208,21 @@ Link ReadLink(const std::string& path) {
     return link;
 }
 
-class Shortcut : public Commands {
+class PackagesShortcut : public PackagesCommands {
 protected:
     void SetUp() override {
-        Commands::SetUp();
+        PackagesCommands::SetUp();
         desktop = userProfile + "\\Desktop";
         shortcut = desktop + "\\ZI-Vuvoridi Pause.lnk";
     }
     void TearDown() override {
         SetFileAttributesA(shortcut.c_str(), FILE_ATTRIBUTE_NORMAL);
-        Commands::TearDown();
+        PackagesCommands::TearDown();
     }
     std::string desktop, shortcut;
 };
 
-TEST_F(Shortcut, CreatesTheLinkToThePackageManagerWithoutWorkingFolder) {
+TEST_F(PackagesShortcut, CreatesTheLinkToThePackageManagerWithoutWorkingFolder) {
     MakeFolders(desktop);
     RecordingView view;
     packages::DesktopShortcutCommand(view);
@@ -236,7 +236,7 @@ TEST_F(Shortcut, CreatesTheLinkToThePackageManagerWithoutWorkingFolder) {
     EXPECT_EQ(link.workingFolder, "");
 }
 
-TEST_F(Shortcut, ALinkThatCouldNotBeSavedStillTurnsTheButtonAndIsTriedAgain) {
+TEST_F(PackagesShortcut, ALinkThatCouldNotBeSavedStillTurnsTheButtonAndIsTriedAgain) {
     // No desktop folder: the save fails.
     RecordingView view;
     packages::DesktopShortcutCommand(view);
@@ -259,9 +259,9 @@ struct DeleteCase {
 
 void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 
-class ShortcutDeletion : public Shortcut, public ::testing::WithParamInterface<DeleteCase> {};
+class PackagesShortcutDeletion : public PackagesShortcut, public ::testing::WithParamInterface<DeleteCase> {};
 
-TEST_P(ShortcutDeletion, AskedFirstAndTheCaptionFollowsTheFile) {
+TEST_P(PackagesShortcutDeletion, AskedFirstAndTheCaptionFollowsTheFile) {
     const DeleteCase& c = GetParam();
     MakeFolders(desktop);
     WriteTextFile(shortcut, "a link");
@@ -280,7 +280,7 @@ TEST_P(ShortcutDeletion, AskedFirstAndTheCaptionFollowsTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shortcut, ShortcutDeletion,
+    Packages, PackagesShortcutDeletion,
     ::testing::Values(DeleteCase{"Yes", IDYES, false, false, {"caption 4 Create Shortcut"}},
                       DeleteCase{"No", IDNO, false, true, {}},
                       // The delete fails: the button still offers the deletion.
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Web Site ------------------------------------------------------------------------------------
 
-TEST_F(Commands, WebSiteOpensTheVendorsHostAndTheWindowStays) {
+TEST_F(PackagesCommands, WebSiteOpensTheVendorsHostAndTheWindowStays) {
     RecordingView view;
     packages::OpenWebSite(view);
     EXPECT_EQ(view.events, std::vector<std::string>{std::string("open ") + JX_VENDOR_HOST + " normal"});
@@ -309,9 +309,9 @@ struct GpCase {
 
 void PrintTo(const GpCase& c, std::ostream* os) { *os << c.name; }
 
-class JXGPBox : public Commands, public ::testing::WithParamInterface<GpCase> {};
+class PackagesJXGPBox : public PackagesCommands, public ::testing::WithParamInterface<GpCase> {};
 
-TEST_P(JXGPBox, RecordsTheChoiceAndCopiesTheVariant) {
+TEST_P(PackagesJXGPBox, RecordsTheChoiceAndCopiesTheVariant) {
     const GpCase& c = GetParam();
     const std::string folder = Folder(jx::kTurbolizer);
     MakeFolders(folder);
@@ -329,13 +329,13 @@ TEST_P(JXGPBox, RecordsTheChoiceAndCopiesTheVariant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Developer, JXGPBox,
+    Packages, PackagesJXGPBox,
     ::testing::Values(GpCase{"Set", 1, "1", "lfcore1g.exe", {"lfcore1x.exe", "lfcore1g.exe"}},
                       GpCase{"Cleared", 0, "0", "lfcore1x.exe", {"lfcore1x.exe", "lfcore1g.exe"}},
                       GpCase{"VariantMissing", 1, "1", nullptr, {"lfcore1x.exe"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Commands, JXGPWithTurbolizerPausedOnlyRecordsTheChoice) {
+TEST_F(PackagesCommands, JXGPWithTurbolizerPausedOnlyRecordsTheChoice) {
     const std::string folder = Folder(jx::kTurbolizer);
     MakeFolders(folder);
     for (const char* f : {"lfcore1x.exe", "lfcore1g.exe"}) WriteTextFile(folder + "\\" + f, f);
@@ -348,7 +348,7 @@ TEST_F(Commands, JXGPWithTurbolizerPausedOnlyRecordsTheChoice) {
     EXPECT_FALSE(Exists(folder + "\\lfcore1.exe"));
 }
 
-TEST_F(Commands, XLStartBoxWritesOneMinusItsValue) {
+TEST_F(PackagesCommands, XLStartBoxWritesOneMinusItsValue) {
     for (int box : {1, 0}) {
         RecordingView view;
         view.boxes[IDC_XLSTART] = box;
@@ -359,7 +359,7 @@ TEST_F(Commands, XLStartBoxWritesOneMinusItsValue) {
 
 // ---- Uninstall and download ----------------------------------------------------------------------
 
-class Uninstall : public Commands {
+class PackagesUninstall : public PackagesCommands {
 protected:
     // Clicks the row's button with the window showing the store, answering "Are you sure?" and
     // any box after it as given.
@@ -374,7 +374,7 @@ protected:
     std::function<void(const std::string&)> onRun;
 };
 
-TEST_F(Uninstall, ARemovalCopyIsStartedAndWaitedForAndTheRowFollowsTheStore) {
+TEST_F(PackagesUninstall, ARemovalCopyIsStartedAndWaitedForAndTheRowFollowsTheStore) {
     Install(jx::kDode);
     Install(jx::kZadavo);
     MarkInstalled(jx::kDode);
@@ -407,7 +407,7 @@ TEST_F(Uninstall, ARemovalCopyIsStartedAndWaitedForAndTheRowFollowsTheStore) {
     EXPECT_TRUE(waits.empty());
 }
 
-TEST_F(Uninstall, AnUninstallerThatLeavesTheSettingsLeavesADisabledUninstallButton) {
+TEST_F(PackagesUninstall, AnUninstallerThatLeavesTheSettingsLeavesADisabledUninstallButton) {
     Install(jx::kVurev);
     MarkInstalled(jx::kDida);
     RecordingView view = Click(jx::kVurev);
@@ -420,7 +420,7 @@ TEST_F(Uninstall, AnUninstallerThatLeavesTheSettingsLeavesADisabledUninstallButt
     EXPECT_FALSE(view.Enabled(vurev.checkId));
 }
 
-TEST_F(Uninstall, TheLastMarkedProductOpensItsRemovalCopyAndClosesWithoutWaiting) {
+TEST_F(PackagesUninstall, TheLastMarkedProductOpensItsRemovalCopyAndClosesWithoutWaiting) {
     Install(jx::kDida);
     MarkInstalled(jx::kDida);   // its own mark does not count
     Install(jx::kDode);         // installed, but its installer wrote no mark
@@ -430,7 +430,7 @@ TEST_F(Uninstall, TheLastMarkedProductOpensItsRemovalCopyAndClosesWithoutWaiting
     EXPECT_EQ(view.events, (std::vector<std::string>{"minimize", "open " + copy + " normal", "close"}));
 }
 
-TEST_F(Uninstall, NoChangesNothing) {
+TEST_F(PackagesUninstall, NoChangesNothing) {
     Install(jx::kDode);
     MarkInstalled(jx::kZadavo);
     RecordingView view = Click(jx::kDode, {IDNO});
@@ -440,7 +440,7 @@ TEST_F(Uninstall, NoChangesNothing) {
     EXPECT_EQ(Setting(KeyOf(jx::kDode), "Installfolder"), Folder(jx::kDode));
 }
 
-TEST_F(Uninstall, DownloadOpensTheAddressMinimizedAndLeavesTheSettingsAlone) {
+TEST_F(PackagesUninstall, DownloadOpensTheAddressMinimizedAndLeavesTheSettingsAlone) {
     for (size_t row = 0; row < kProducts.size(); ++row) {
         const jx::Product& p = kProducts[row];
         SCOPED_TRACE(p.name);
@@ -457,12 +457,12 @@ TEST_F(Uninstall, DownloadOpensTheAddressMinimizedAndLeavesTheSettingsAlone) {
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, KeyOf(static_cast<int>(row)))) << "nothing written";
 }
 
-TEST_F(Uninstall, DownloadAddressesFollowTheCatalog) {
+TEST_F(PackagesUninstall, DownloadAddressesFollowTheCatalog) {
     EXPECT_EQ(packages::DownloadAddress(jx::kTurbolizer), std::string(JX_VENDOR_HOST) + "/downloads/vorn/jx-Turb.exe");
     EXPECT_EQ(packages::DownloadAddress(jx::kVeded), std::string(JX_VENDOR_HOST) + "/downloads/vorn/jx-viruv.exe");
 }
 
-TEST_F(Uninstall, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) {
+TEST_F(PackagesUninstall, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) {
     const std::string folder = Base() + "\\VORN\\JxViruv";
     MakeFolders(folder);
     Register(jx::kVeded, folder);
@@ -477,7 +477,7 @@ TEST_F(Uninstall, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) {
     EXPECT_EQ(view.boxes[kProducts[jx::kVeded].checkId], 1);
 }
 
-TEST_F(Uninstall, AnotherProductsMissingUninstallerIsNotReportedAndTheRowIsUpdated) {
+TEST_F(PackagesUninstall, AnotherProductsMissingUninstallerIsNotReportedAndTheRowIsUpdated) {
     Install(jx::kDoved);
     DeleteFileA((Folder(jx::kDoved) + "\\qcPdelete.exe").c_str());
     MarkInstalled(jx::kZadavo);
@@ -491,7 +491,7 @@ TEST_F(Uninstall, AnotherProductsMissingUninstallerIsNotReportedAndTheRowIsUpdat
     EXPECT_FALSE(view.Enabled(kProducts[jx::kDoved].demoId));
 }
 
-TEST_F(Uninstall, ARemovalCopyThatCannotBeWrittenIsNotReportedAndTheStepsGoOn) {
+TEST_F(PackagesUninstall, ARemovalCopyThatCannotBeWrittenIsNotReportedAndTheStepsGoOn) {
     Install(jx::kVurev);
     MarkInstalled(jx::kZadavo);
     const std::string copy = jx::ToLower(Base()) + "\\\\_JXChartDeleteMe.exe";
@@ -505,7 +505,7 @@ TEST_F(Uninstall, ARemovalCopyThatCannotBeWrittenIsNotReportedAndTheStepsGoOn) {
     EXPECT_EQ(view.boxes[kProducts[jx::kVurev].checkId], 0);
 }
 
-TEST_F(Uninstall, AnInstallFolderTooLongForAPathBuildsNoPathAndStartsNothing) {
+TEST_F(PackagesUninstall, AnInstallFolderTooLongForAPathBuildsNoPathAndStartsNothing) {
     for (bool otherInstalled : {true, false}) {
         SCOPED_TRACE(otherInstalled ? "another product installed" : "the last product");
         DeleteWorldKeys();
@@ -525,7 +525,7 @@ TEST_F(Uninstall, AnInstallFolderTooLongForAPathBuildsNoPathAndStartsNothing) {
     }
 }
 
-TEST_F(Uninstall, WhileExcelRunsNothingHappens) {
+TEST_F(PackagesUninstall, WhileExcelRunsNothingHappens) {
     Install(jx::kDode);
     MarkInstalled(jx::kZadavo);
     exceldouble::RunningExcel excel;
@@ -557,9 +557,9 @@ struct RemovalCase {
 
 void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
 
-class RemovalCopyPlace : public Uninstall, public ::testing::WithParamInterface<RemovalCase> {};
+class PackagesRemovalCopyPlace : public PackagesUninstall, public ::testing::WithParamInterface<RemovalCase> {};
 
-TEST_P(RemovalCopyPlace, TheUninstallerIsCopiedThereAndStartedFromThere) {
+TEST_P(PackagesRemovalCopyPlace, TheUninstallerIsCopiedThereAndStartedFromThere) {
     const RemovalCase& c = GetParam();
     const jx::Product& p = kProducts[c.row];
     Install(c.row, Path(c.installFolder));
@@ -573,7 +573,7 @@ TEST_P(RemovalCopyPlace, TheUninstallerIsCopiedThereAndStartedFromThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Uninstall, RemovalCopyPlace,
+    Packages, PackagesRemovalCopyPlace,
     ::testing::Values(
         // Lower-cased first, so any case of the folder part goes; its separator stays, doubled.
         RemovalCase{"Zadavo", jx::kZadavo, "Base\\VORN\\JXFormat", "Base\\", true},
@@ -591,7 +591,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The shared pivot add-in once its products are gone -----------------------------------------
 
-class SharedPivot : public Commands {
+class PackagesSharedPivot : public PackagesCommands {
 protected:
     std::string ExcelsPivot() const { return excelFolder + "xlstart\\JXPivot2.xla"; }
     // Pauses Dode, whose switch runs the shared pivot rule.
@@ -607,12 +607,12 @@ protected:
     }
 };
 
-TEST_F(SharedPivot, WithNeitherProductRegisteredExcelsCopyGoes) {
+TEST_F(PackagesSharedPivot, WithNeitherProductRegisteredExcelsCopyGoes) {
     PauseDode();
     EXPECT_FALSE(Exists(ExcelsPivot()));
 }
 
-TEST_F(SharedPivot, APausedProductWhoseFolderLostTheAddinKeepsExcelsCopy) {
+TEST_F(PackagesSharedPivot, APausedProductWhoseFolderLostTheAddinKeepsExcelsCopy) {
     for (int row : {jx::kDoved, jx::kTurbolizer}) {
         SCOPED_TRACE(kProducts[row].name);
         DeleteWorldKeys();
@@ -634,16 +634,16 @@ TEST_F(SharedPivot, APausedProductWhoseFolderLostTheAddinKeepsExcelsCopy) {
 
 // ---- The real window: its default command -------------------------------------------------------
 
-class CommandsWindow : public Commands {
+class PackagesDefaultCommand : public PackagesCommands {
 protected:
     void TearDown() override {
         window.reset();
-        Commands::TearDown();
+        PackagesCommands::TearDown();
     }
     std::unique_ptr<packages::MainWindow> window;
 };
 
-TEST_F(CommandsWindow, EnterWithTheFocusOnACheckBoxClosesTheWindowThroughExit) {
+TEST_F(PackagesDefaultCommand, EnterWithTheFocusOnACheckBoxClosesTheWindowThroughExit) {
     Install(jx::kDode);
     packages::State().automaticMode = 0;
     window = std::make_unique<packages::MainWindow>();
