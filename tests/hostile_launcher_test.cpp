@@ -36,8 +36,16 @@ bool ChildRunning(DWORD parent) {
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     bool found = false;
+    // Wine's own helpers (its desktop, the shell's start program) may be started on the program's
+    // behalf when an environment variable names nothing; they are not the launcher's doing.
+    const auto wines = [](const char* exe) {
+        for (const char* own : {"explorer.exe", "start.exe", "winemenubuilder.exe", "conhost.exe", "services.exe",
+                                "plugplay.exe", "rpcss.exe", "svchost.exe", "winedevice.exe"})
+            if (lstrcmpiA(exe, own) == 0) return true;
+        return false;
+    };
     for (BOOL ok = Process32First(snapshot, &entry); ok && !found; ok = Process32Next(snapshot, &entry))
-        found = entry.th32ParentProcessID == parent && entry.th32ProcessID != parent;
+        found = entry.th32ParentProcessID == parent && entry.th32ProcessID != parent && !wines(entry.szExeFile);
     CloseHandle(snapshot);
     return found;
 }
@@ -69,6 +77,9 @@ protected:
     void SetUp() override {
         CleanWorld::SetUp();
         robot::ReportToGoogleTest();
+        // The system starts the desktop's own process for the first program that needs the
+        // desktop; under Wine that process would be counted as started by the first launcher.
+        GetDesktopWindow();
         const std::string standin = jxtest::ToolsFolder() + "\\standin.exe";
         const std::string sharedData = allUsers + "\\Application Data";
         jxtest::MakeFolders(sharedData);
