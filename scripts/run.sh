@@ -26,7 +26,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # Debian's Wine does not find its own fonts (Marlett for the caption buttons, MS Sans Serif for
 # the dialogs) in /usr/share/wine/fonts; a prefix's Fonts folder is always searched.
-if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+# (They come with the package fonts-wine, which scripts/deps.sh installs.)
+if compgen -G "/usr/share/wine/fonts/*" >/dev/null; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
 JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
 JX_BUILD_DIR="$B" "$top/scripts/demo-family.sh"
 jx_wait_server
