@@ -33,9 +33,12 @@ const std::array<Product, 7> kProducts = {{
      "jxStatdel.exe", "JXZeviDel.exe", "JXZeviDel.exe", "vorn\\jxstat", true,
      "JXZeviDelete.exe", "JX-Dida Uninstall Confirmation", "Completely uninstall JX-Dida",
      "/downloads/vorn/jx-zevi.exe", "JXZevi", 1012, 1013, 1022},
-    // Veded's folder part keeps its case: the installer creates "VORN\JxViruv" exactly so.
-    {"Veded", "JXViruv", "JX-Veded", "JX--Veded", "JX-Veded.xls", "jxquick.xla",
-     "jxQuickdel.exe", "JXViruvDel.exe", "JXViruvDel.exe", "VORN\\JxViruv", false,
+    // Veded's folder part keeps its case: the installer creates "VORN\\JxViruv" exactly so. Its
+    // add-in and uninstaller are the files its installer places ("jxquick.xla" and
+    // "jxQuickdel.exe" of an earlier release are never installed: a pause that moved them would
+    // leave Veded loading in Excel, and the Uninstall button would never find an uninstaller).
+    {"Veded", "JXViruv", "JX-Veded", "JX--Veded", "JX-Veded.xls", "JXViruv.xla",
+     "JXViruvDel.exe", "JXViruvDel.exe", "JXViruvDel.exe", "VORN\\JxViruv", false,
      "JXViruvDelete.exe", "JX-Veded Uninstall Confirmation", "Completely uninstall JX-Veded",
      "/downloads/vorn/jx-viruv.exe", "JXViruv", 1015, 1024, 1025},
 }};

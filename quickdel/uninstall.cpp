@@ -30,7 +30,6 @@ namespace toolbars = jx::toolbars;
 const jx::Product& Veded() { return kProducts[jx::kVeded]; }
 
 // Veded's own names.
-const char* const kVededAddin = "JXViruv.xla";
 const char* const kSamplesFolder = "Samples";
 const char* const kSystemFile = "QFEditSub.dll";
 // The shortcut CreateUninstallShortcut made, named as this program always named it; Windows
@@ -133,8 +132,8 @@ bool WaitForExcelToLetGo(RunTexts& texts) {
 }
 
 void RemoveAddinFromStartupFolders(const RunTexts& texts) {
-    jx::DeleteFileAt(InExcelStartup(texts.excelFolder, kVededAddin, jx::StartupSpelling::XLStart));
-    jx::DeactivateAddin(kVededAddin);
+    jx::DeleteFileAt(InExcelStartup(texts.excelFolder, Veded().addin, jx::StartupSpelling::XLStart));
+    jx::DeactivateAddin(Veded().addin);
 }
 
 // Deletes the files the folder lists, except those whose names begin with "." (a user's or a
@@ -228,14 +227,14 @@ int IsAddinInUse(RunTexts& texts) {
     // A per-user Office install names the Excel this user runs.
     jx::FindUserExcelFolder(kNewestOffice, kOldestOffice, texts.excelFolder);
 
-    const std::string userCopy = jx::FileIn(jx::GetProductValue("", values::kStartUpExcel), kVededAddin);
+    const std::string userCopy = jx::FileIn(jx::GetProductValue("", values::kStartUpExcel), Veded().addin);
     jx::DeleteFileAt(userCopy);
     if (jx::FileExists(userCopy)) return 1;
 
     // Excel's start-up copy must survive the test: it is parked under its name without the
     // extension, deleted, and the parked copy renamed back, which fails harmlessly when the
     // delete did; the parked copy never stays behind.
-    std::string excelCopy = InExcelStartup(texts.excelFolder, kVededAddin, jx::StartupSpelling::XLStart);
+    std::string excelCopy = InExcelStartup(texts.excelFolder, Veded().addin, jx::StartupSpelling::XLStart);
     if (excelCopy.empty()) return 0;
     const int dot = jx::FindLast(excelCopy, ".");
     const std::string parked = excelCopy.substr(0, dot > 0 ? dot - 1 : excelCopy.size());

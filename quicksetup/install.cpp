@@ -49,7 +49,6 @@ const char* const kSampleExtension = ".xls";
 const char* const kBestPctDefault = "70";
 const char* const kVersion = "7.1";
 
-const char* const kProductAddin = "JXViruv.xla";
 const char* const kPauseAddin = "JXPause.xla";
 const char* const kWorkbookParameters = "JXViruv.xls";
 
@@ -243,8 +242,8 @@ void Install(SetupView& view, SetupRun& run) {
 
     // The product's add-in always becomes Excel's current copy; the pause add-in, which every
     // product of the family ships, only when this one is newer.
-    jx::ActivateAddin(kProductAddin);
-    Copy(Source(run, kProductAddin), InExcelStartup(run, kProductAddin), Rule::Always);
+    jx::ActivateAddin(Veded().addin);
+    Copy(Source(run, Veded().addin), InExcelStartup(run, Veded().addin), Rule::Always);
     jx::ActivateAddin(kPauseAddin);
     Copy(Source(run, kPauseAddin), InExcelStartup(run, kPauseAddin), Rule::WhenNewer);
 

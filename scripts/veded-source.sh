@@ -9,14 +9,21 @@
 #
 # The folder is made afresh on every run. Run the installer from it in the demo prefix of
 # scripts/run.sh as the README shows.
+#
+#   veded-source.sh [--no-build] [folder]
+#
+# --no-build takes the programs as the build left them (the life-cycle test, which runs inside a
+# finished build); a folder argument makes the source folder there instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
+build=1
+if [ "${1:-}" = --no-build ]; then build=0; shift; fi
 bin="$B/bin"
-out="$B/veded-source"
+out=${1:-$B/veded-source}
 
 # Only the programs the folder holds are built.
-"$top/scripts/build.sh" JXViruvSetup JXStats1 JXViruvDel JXDelete JXPackages
+if [ $build = 1 ]; then "$top/scripts/build.sh" JXViruvSetup JXStats1 JXViruvDel JXDelete JXPackages; fi
 
 rm -rf "$out"
 mkdir -p "$out"

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The family's life cycle across the five programs, on a machine of its own (tests/lifecycle_test.cpp):
+# Office 2007 and the Zadavo product installed, the user's own files; Veded installed from its
+# source folder, the package manager started from the desktop shortcut, Veded paused and activated,
+# Zadavo uninstalled from the package manager, Veded uninstalled from the start menu; then the
+# machine compared with how it was, and the residue list printed.
+#
+#   bash scripts/lifecycle.sh           installs what is needed, builds, and runs the life cycle
+#                                       under Xvfb in Wine's virtual desktop, saving a picture of
+#                                       every window and box a user sees, in order, to
+#                                       build/screenshots/lifecycle/, and a contact sheet of them
+#   bash scripts/lifecycle.sh --ctest   the life-cycle test of the test suite (CTest runs it inside
+#                                       a finished build): the same run under the null driver, in
+#                                       a copy of the fresh test prefix
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+B=${JX_BUILD_DIR:-$top/build}
+mode=pictures
+if [ "${1:-}" = --ctest ]; then mode=ctest; fi
+
+if [ $mode = pictures ]; then
+  "$top/scripts/deps.sh"
+  "$top/scripts/build.sh" demo test_lifecycle
+fi
+. "$top/scripts/wine-env.sh"
+root="$B/lifecycle/$mode"
+jx_use_prefix "$root/wineprefix" "$root/home"
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# A machine of its own, made afresh on every run.
+jx_stop_server
+rm -rf "$root"
+mkdir -p "$root/marks" "$HOME"
+if [ $mode = ctest ]; then
+  # The fresh test prefix of this run (null driver, the Excel double registered as Excel).
+  cp -a "$B/wineprefix" "$WINEPREFIX"
+else
+  fresh_prefix
+  # Wine draws into one virtual desktop window (caption bars included) on Xvfb.
+  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  # Wine's own fonts (fonts-wine), which Debian's Wine does not find by itself.
+  if compgen -G "/usr/share/wine/fonts/*" >/dev/null; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+  JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
+  jx_wait_server
+fi
+# A user's Windows has a folder of its own for each of the user's shell folders; Wine links them all
+# to one Linux folder (the copied prefix's even to another prefix's home).
+# (The junctions are relative links inside the prefix and stay.)
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$link" ] && [ ! -L "${link%/*}" ] && [[ $(readlink "$link") == /* ]]; then rm "$link" && mkdir "$link"; fi
+done
+
+# The Veded source folder the user downloads, made from this build's deliverables.
+JX_BUILD_DIR="$B" "$top/scripts/veded-source.sh" --no-build "$root/veded-source" >/dev/null
+export JX_VEDED_SOURCE JX_LIFECYCLE_MARKS
+JX_VEDED_SOURCE=$(windows_path "$root/veded-source")
+JX_LIFECYCLE_MARKS=$(windows_path "$root/marks")
+program="$B/tests/test_lifecycle.exe"
+
+if [ $mode = ctest ]; then
+  unset DISPLAY
+  trap jx_stop_server EXIT
+  jx_start_server
+  "$JX_WINE" "$program"
+  exit $?
+fi
+
+# Pictures: under Xvfb, on the first free display number.
+shots="$B/screenshots/lifecycle"
+rm -rf "$shots"
+mkdir -p "$shots"
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; jx_stop_server' EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+export DISPLAY=":$n" JX_LIFECYCLE_PICTURES
+JX_LIFECYCLE_PICTURES=$(windows_path "$shots")
+jx_start_server
+status=0
+"$JX_WINE" "$program" || status=$?
+
+# Each picture as PNG, and one contact sheet of all of them in order, named after their steps.
+for bmp in "$shots"/*.bmp; do
+  [ -e "$bmp" ] || continue
+  /usr/bin/convert "$bmp" "${bmp%.bmp}.png" && rm "$bmp"
+done
+if compgen -G "$shots/[0-9]*.png" >/dev/null; then
+  labels=()
+  for png in "$shots"/[0-9]*.png; do
+    name=${png##*/}
+    labels+=(-label "${name%.png}" "$png")
+  done
+  /usr/bin/montage "${labels[@]}" -tile 3x -geometry +12+12 -pointsize 13 -background '#f4f4f4' \
+    "$shots/contact-sheet.png"
+  echo "Pictures of the life cycle: $shots/ (contact sheet: $shots/contact-sheet.png)"
+fi
+exit $status
