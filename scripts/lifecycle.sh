@@ -93,7 +93,9 @@ if compgen -G "$shots/[0-9]*.png" >/dev/null; then
     name=${png##*/}
     labels+=(-label "${name%.png}" "$png")
   done
-  /usr/bin/montage "${labels[@]}" -tile 3x -geometry +12+12 -pointsize 13 -background '#f4f4f4' \
+  # The labels in DejaVu Sans (fonts-dejavu-core): ImageMagick's default font is not installed.
+  /usr/bin/montage "${labels[@]}" -tile 3x -geometry +12+12 -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+    -pointsize 13 -background '#f4f4f4' \
     "$shots/contact-sheet.png"
   echo "Pictures of the life cycle: $shots/ (contact sheet: $shots/contact-sheet.png)"
 fi

@@ -69,7 +69,10 @@ Pictures::Pictures() {
 void Pictures::Take(HWND window, const std::string& name) {
     if (!on() || !window) return;
     robot::Poll([&] { return Painted(window); }, kPaintTimeoutMs);
-    robot::Settle(window);
+    // A window whose thread still paints answers once it is done; one whose thread is held (the
+    // progress window while Excel starts) was painted before it was held.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);
     RECT r;
     if (!GetWindowRect(window, &r)) return;
     char number[8];

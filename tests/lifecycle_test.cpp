@@ -42,6 +42,7 @@ constexpr DWORD kBoxTimeoutMs = 30000;
 const char* const kOfficeKey = "Software\\Microsoft\\Office";
 const char* const kMakerKey = "Software\\VORN";
 const char* const kProgressText = "Adjusting Excel Tool Bars.....";
+const char* const kExcelStartHold = "JXTest.LifeCycle.ExcelStart";
 const char* const kUserAddin = "Personal Macros.xla";
 const char* const kUserWorkbook = "Household Budget.xls";
 
@@ -101,11 +102,31 @@ bool ShellOpen(const std::string& path) {
     return opened;
 }
 
+// Every visible top-level window: caption, class and process, for failure messages.
+std::string VisibleWindows() {
+    std::string list;
+    EnumWindows(
+        [](HWND w, LPARAM out) {
+            if (!IsWindowVisible(w)) return TRUE;
+            char caption[256] = "", kind[64] = "";
+            GetWindowTextA(w, caption, sizeof caption);
+            GetClassNameA(w, kind, sizeof kind);
+            DWORD id = 0;
+            GetWindowThreadProcessId(w, &id);
+            *reinterpret_cast<std::string*>(out) += std::string("\n  \"") + caption + "\" (" + kind + ", process " +
+                                                    std::to_string(id) + ")";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list.empty() ? " none" : list;
+}
+
 // The box with this caption, whoever shows it; null when none shows within the bound.
 HWND WaitBoxCaption(const std::string& caption, DWORD timeoutMs) {
     HWND found = nullptr;
-    robot::WaitFor([&] { return (found = robot::FindAnyWindow(caption)) != nullptr; }, timeoutMs,
-                   "a window captioned \"" + caption + "\"");
+    if (!robot::Poll([&] { return (found = robot::FindAnyWindow(caption)) != nullptr; }, timeoutMs))
+        ADD_FAILURE() << "no window captioned \"" << caption << "\" within " << timeoutMs << " ms; visible windows:"
+                      << VisibleWindows();
     return found;
 }
 
@@ -133,6 +154,13 @@ protected:
         zadavoFolder = sharedData + "\\VORN\\JXFormat";
         installFolder = sharedData + "\\VORN\\JxViruv";
         downloads = userProfile + "\\Downloads\\JX-Veded";
+    }
+
+    void TearDown() override {
+        if (excelStartHold) {
+            SetEvent(excelStartHold);
+            CloseHandle(excelStartHold);
+        }
     }
 
     // ---- The machine before -------------------------------------------------------------------
@@ -170,6 +198,10 @@ protected:
         jxtest::RegSet(HKEY_LOCAL_MACHINE, Key(zadavo), "Installed", "11/2/2026");
         jxtest::RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "ExcelFolder", excelFolder);
         jxtest::RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "StartUpExcel", userXLStart);
+        // Excel's start waits while the test holds it (the progress window stays to be seen).
+        excelStartHold = CreateEventA(nullptr, TRUE, TRUE, kExcelStartHold);
+        ASSERT_TRUE(excelStartHold);
+        SetEnvironmentVariableA("JX_EXCEL_DOUBLE_HOLD", kExcelStartHold);
         // Its uninstaller removes its folder and add-ins, and leaves its mark outside the machine.
         SetEnvironmentVariableA("JX_STANDIN_REMOVES_PRODUCT", "1");
         SetEnvironmentVariableA("JX_STANDIN_MARK_FOLDER", marks.c_str());
@@ -251,23 +283,30 @@ protected:
     // Clears or ticks Veded's box and waits for the add-in to have moved.
     void SetVededActive(bool active) {
         const jx::Product& veded = jx::kProducts[jx::kVeded];
+        if (!active) ResetEvent(excelStartHold);
         ASSERT_TRUE(robot::Click(window, veded.checkId));
         const auto moved = [&] {
             return Exists(excelStartUp + "\\JXViruv.xla") == active && Exists(userXLStart + "\\JXViruv.xla") == active &&
                    (RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder") == "<missing>" ||
                     RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder").empty()) != active;
         };
-        if (!active && pictures.on()) {
-            // The progress window shows while the toolbars are adjusted.
+        if (!active) {
+            // The progress window shows while the toolbars are adjusted; Excel's start is held
+            // until it has been seen.
             HWND progress = nullptr;
-            robot::Poll(
+            robot::WaitFor(
                 [&] {
-                    for (HWND d : robot::Dialogs(manager.id()))
-                        if (robot::Control(d, 1010) && robot::Text(robot::Control(d, 1010)) == kProgressText) progress = d;
+                    // Its thread is held, so the text is read as the system keeps it, without a message.
+                    for (HWND d : robot::Dialogs(manager.id())) {
+                        char text[64] = "";
+                        if (HWND label = robot::Control(d, 1010)) GetWindowTextA(label, text, sizeof text);
+                        if (std::string(text) == kProgressText) progress = d;
+                    }
                     return progress != nullptr;
                 },
-                kStepTimeoutMs);
+                kStepTimeoutMs, "the progress window");
             if (progress) pictures.Take(progress, "adjusting-toolbars");
+            SetEvent(excelStartHold);
         }
         ASSERT_TRUE(robot::WaitFor(moved, kStepTimeoutMs, active ? "Veded's add-in to enter Excel" : "Veded's add-in to leave Excel"))
             << "in Excel's folder " << Exists(excelStartUp + "\\JXViruv.xla") << ", in the user's "
@@ -385,6 +424,7 @@ protected:
     lifecycle::Pictures pictures;
     HWND window = nullptr;
     Started manager;
+    HANDLE excelStartHold = nullptr;   // set: Excel starts at once; reset: its start waits
 };
 
 TEST_F(LifeCycle, InstallPauseActivateUninstallBothAndTheMachineIsAsItWas) {

@@ -1,8 +1,10 @@
 // ExcelDouble.dll: an in-process COM server that answers as "Excel.Application", so that the
 // programs and their tests drive a predictable Excel under Wine.
 //
-// Test hook: when the environment variable JX_EXCEL_DOUBLE_REFUSE holds a failing HRESULT (hex,
-// e.g. 80080005), creating the application fails with it, as when Excel cannot start.
+// Test hooks: when the environment variable JX_EXCEL_DOUBLE_REFUSE holds a failing HRESULT (hex,
+// e.g. 80080005), creating the application fails with it, as when Excel cannot start. When
+// JX_EXCEL_DOUBLE_HOLD names an event that exists, creating the application waits (at most a
+// minute) until it is set, as a slow Excel start does: a test sees what the program shows meanwhile.
 #include "automation.h"
 #include "module_path.h"
 
@@ -32,6 +34,16 @@ HRESULT RefusalWanted() {
     return FAILED(status) ? status : S_OK;
 }
 
+void HoldWhenAsked() {
+    char name[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("JX_EXCEL_DOUBLE_HOLD", name, sizeof name);
+    if (n == 0 || n >= sizeof name) return;
+    if (HANDLE hold = OpenEventA(SYNCHRONIZE, FALSE, name)) {
+        WaitForSingleObject(hold, 60000);
+        CloseHandle(hold);
+    }
+}
+
 class Factory : public IClassFactory {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -52,6 +64,7 @@ public:
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         if (HRESULT refused = RefusalWanted(); FAILED(refused)) return refused;
+        HoldWhenAsked();
         // A new Excel started for automation has no window.
         IDispatch* app = exceldouble::NewApplication(false);
         HRESULT status = app->QueryInterface(iid, out);
