@@ -16,6 +16,7 @@ ExternalProject_Add(deliverables_x86
     -DJX_BUILD_TESTS=OFF
     -DJX_VENDOR_HOST=${JX_VENDOR_HOST}
     -DJX_DEVELOPER_LOGIN=${JX_DEVELOPER_LOGIN}
+    -DJX_VERSION=${JX_VERSION}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 add_dependencies(deliverables deliverables_x86)
