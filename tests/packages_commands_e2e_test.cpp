@@ -399,13 +399,13 @@ TEST_F(PackagesCommandsEndToEnd, VededWithoutItsUninstallerSaysSoCaptionedWithTh
     const Product& veded = kProducts[jx::kVeded];
     const std::string folder = Family() + "\\VORN\\JxViruv";
     Install(veded, true, folder);
-    DeleteFileA((folder + "\\jxQuickdel.exe").c_str());
+    DeleteFileA((folder + "\\JXViruvDel.exe").c_str());   // the uninstaller the Veded installer places
     Install(kProducts[jx::kZadavo], true);
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(ClickUninstall(veded, IDYES));
     robot::Box missing = robot::WaitBox(app.id(), "Program to Uninstall not Available", kCommandTimeoutMs);
     ASSERT_TRUE(missing);
-    EXPECT_EQ(missing.caption, folder + "\\jxQuickdel.exe");
+    EXPECT_EQ(missing.caption, folder + "\\JXViruvDel.exe");
     ASSERT_TRUE(robot::Answer(missing, IDOK));
     ASSERT_TRUE(robot::Settle(window));
     EXPECT_FALSE(Minimized());

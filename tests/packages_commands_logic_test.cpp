@@ -470,7 +470,8 @@ TEST_F(PackagesUninstall, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) 
     RecordingView view = Click(jx::kVeded, {IDYES, IDOK});
     ASSERT_EQ(Boxes().shown().size(), 2u);
     EXPECT_EQ(Boxes().shown()[1].text, "Program to Uninstall not Available");
-    EXPECT_EQ(Boxes().shown()[1].caption, folder + "\\jxQuickdel.exe");
+    // The uninstaller the Veded installer places.
+    EXPECT_EQ(Boxes().shown()[1].caption, folder + "\\JXViruvDel.exe");
     EXPECT_EQ(Boxes().shown()[1].buttons(), (UINT)MB_OK);
     EXPECT_TRUE(view.events.empty()) << testing::PrintToString(view.events);
     EXPECT_FALSE(Exists(Base() + "\\JXViruvDel.exe"));
