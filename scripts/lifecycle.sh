@@ -36,11 +36,9 @@ if [ $mode = ctest ]; then
   cp -a "$B/wineprefix" "$WINEPREFIX"
 else
   fresh_prefix
-  # Wine draws into one virtual desktop window (caption bars included) on Xvfb.
-  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
-  # Wine's own fonts (fonts-wine), which Debian's Wine does not find by itself.
-  if compgen -G "/usr/share/wine/fonts/*" >/dev/null; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+  # Wine draws into one virtual desktop window on Xvfb.
+  jx_wine_fonts
+  jx_virtual_desktop
   JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
   jx_wait_server
 fi
@@ -70,13 +68,9 @@ fi
 shots="$B/screenshots/lifecycle"
 rm -rf "$shots"
 mkdir -p "$shots"
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; jx_stop_server' EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n" JX_LIFECYCLE_PICTURES
+jx_start_xvfb
+trap 'kill $JX_XVFB 2>/dev/null || true; jx_stop_server' EXIT
+export JX_LIFECYCLE_PICTURES
 JX_LIFECYCLE_PICTURES=$(windows_path "$shots")
 jx_start_server
 status=0

@@ -19,15 +19,9 @@ robot="Z:${B//\//\\}\\tools\\robotctl.exe"
 # A fresh demo prefix each run, so every run starts from the same family.
 echo "Preparing the demo prefix $WINEPREFIX ..."
 fresh_prefix
-if [ -z "${DISPLAY:-}" ]; then
-  # No display: Wine draws into one virtual desktop window (caption bars included) on Xvfb.
-  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
-fi
-# Debian's Wine does not find its own fonts (Marlett for the caption buttons, MS Sans Serif for
-# the dialogs) in /usr/share/wine/fonts; a prefix's Fonts folder is always searched.
-# (They come with the package fonts-wine, which scripts/deps.sh installs.)
-if compgen -G "/usr/share/wine/fonts/*" >/dev/null; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+jx_wine_fonts
+# Without a display, Wine draws into one virtual desktop window on Xvfb.
+if [ -z "${DISPLAY:-}" ]; then jx_virtual_desktop; fi
 JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
 JX_BUILD_DIR="$B" "$top/scripts/demo-family.sh"
 jx_wait_server
@@ -39,14 +33,9 @@ if [ -n "${DISPLAY:-}" ]; then
   exit 0
 fi
 
-# Under Xvfb: the first free display number.
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; jx_stop_server' EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n"
+# Under Xvfb, on the first free display number.
+jx_start_xvfb
+trap 'kill $JX_XVFB 2>/dev/null || true; jx_stop_server' EXIT
 
 echo "Starting the package manager under Xvfb ($DISPLAY) ..."
 "$JX_WINE" "$program" &

@@ -81,3 +81,31 @@ fresh_prefix() {
   ln -s . "$jx_c/ProgramData/Application Data"
   ln -s "Microsoft/Windows/Start Menu" "$jx_c/ProgramData/Start Menu"
 }
+
+# jx_wine_fonts: gives the current prefix Wine's own fonts (Marlett for the caption buttons, MS Sans
+# Serif for the dialogs), which Debian's Wine does not find in /usr/share/wine/fonts (package
+# fonts-wine) by itself; a prefix's Fonts folder is always searched.
+jx_wine_fonts() {
+  for jx_font in /usr/share/wine/fonts/*; do
+    if [ -e "$jx_font" ]; then cp "$jx_font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+  done
+}
+
+# jx_virtual_desktop: makes the current prefix draw into one virtual desktop window of 1024x768
+# (caption bars included), as on Xvfb without a window manager it must.
+jx_virtual_desktop() {
+  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  "$JX_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+}
+
+# jx_start_xvfb: starts Xvfb on the first free display number and exports DISPLAY; its process
+# id is in JX_XVFB (kill it at the end).
+jx_start_xvfb() {
+  jx_display=90
+  while [ -e "/tmp/.X11-unix/X$jx_display" ] || [ -e "/tmp/.X$jx_display-lock" ]; do jx_display=$((jx_display + 1)); done
+  Xvfb ":$jx_display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  JX_XVFB=$!
+  jx_wait=0
+  while [ ! -e "/tmp/.X11-unix/X$jx_display" ] && [ $jx_wait -lt 100 ]; do sleep 0.1; jx_wait=$((jx_wait + 1)); done
+  export DISPLAY=":$jx_display"
+}

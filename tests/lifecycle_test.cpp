@@ -377,25 +377,26 @@ protected:
         EXPECT_EQ(manager.WaitEnd(kStepTimeoutMs), 0);
     }
 
+    // A box of a program the shell started, found by its caption: answered with the button once
+    // it shows the text. The program, to be awaited, goes into program.
+    bool AnswerBox(const std::string& caption, const std::string& text, int button, const std::string& picture,
+                   Started& program) {
+        HWND box = WaitBoxCaption(caption, kStepTimeoutMs);
+        if (!box) return false;
+        program = Started(box);
+        robot::Box found = robot::WaitBox(program.id(), text, kBoxTimeoutMs);
+        if (!found) return false;
+        pictures.Take(found.window, picture);
+        return robot::Answer(found, button);
+    }
+
     void UninstallVeded() {
         ASSERT_TRUE(ShellOpen(UninstallShortcut())) << UninstallShortcut();
-        const jx::Product& veded = jx::kProducts[jx::kVeded];
-        HWND ask = WaitBoxCaption(veded.confirmCaption, kStepTimeoutMs);
-        ASSERT_TRUE(ask);
-        Started launcher(ask);
-        robot::Box question = robot::WaitBox(launcher.id(), "Are you sure?", kBoxTimeoutMs);
-        ASSERT_TRUE(question);
-        pictures.Take(question.window, "uninstall-veded-question");
-        ASSERT_TRUE(robot::Answer(question, IDYES));
+        Started launcher, uninstaller;
+        ASSERT_TRUE(AnswerBox(jx::kProducts[jx::kVeded].confirmCaption, "Are you sure?", IDYES, "uninstall-veded-question",
+                              launcher));
         EXPECT_EQ(launcher.WaitEnd(kStepTimeoutMs), 0);
-
-        HWND done = WaitBoxCaption("JX-Veded Uninstall", kStepTimeoutMs);
-        ASSERT_TRUE(done);
-        Started uninstaller(done);
-        robot::Box last = robot::WaitBox(uninstaller.id(), "JX-Veded has been uninstalled", kBoxTimeoutMs);
-        ASSERT_TRUE(last);
-        pictures.Take(last.window, "veded-uninstalled");
-        ASSERT_TRUE(robot::Answer(last, IDOK));
+        ASSERT_TRUE(AnswerBox("JX-Veded Uninstall", "JX-Veded has been uninstalled", IDOK, "veded-uninstalled", uninstaller));
         EXPECT_EQ(uninstaller.WaitEnd(kStepTimeoutMs), 0);
 
         // The family's toolbars are gone from Excel, the user's bar is as it was.
