@@ -1,5 +1,7 @@
 #include "catalog.h"
 
+#include "files.h"
+
 #include "text.h"
 
 #include <windows.h>
@@ -108,11 +110,13 @@ const Product& ProductForLauncher(std::string_view exeName) {
 }
 
 std::string RemovalCopyPath(const Product& product, const std::string& installFolder) {
+    if (installFolder.empty()) return {};
     // The separator before the folder part stays, so the result has a doubled separator before
     // the copy's name; Windows accepts it.
     std::string base = product.lowerCaseFirst ? ToLower(installFolder) : installFolder;
     ReplaceAll(base, product.folderPart, "");
-    return base + "\\" + product.removalCopy;
+    const std::string path = base + "\\" + product.removalCopy;
+    return PathFits(path) ? path : std::string();
 }
 
 }  // namespace jx

@@ -42,7 +42,9 @@ const Product* FindProductByKey(std::string_view key);
 // when none does.
 const Product& ProductForLauncher(std::string_view exeName);
 // The removal copy's path: install folder (lower-cased unless Veded), folder part removed wherever
-// it occurs, then "\" and the removal-copy name.
+// it occurs, then "\" and the removal-copy name. Empty when no base folder can be told (no install
+// folder: the copy would land at the root of the current drive) or the path would not fit a
+// Windows path (it is never cut into another one).
 std::string RemovalCopyPath(const Product& product, const std::string& installFolder);
 
 // Named lists of the family.

@@ -42,15 +42,6 @@ std::string InstallFolder(int row) {
                                                : jx::GetProductValue(key, jx::values::kInstallFolder);
 }
 
-// The removal copy in the product's base folder; the empty text when no base folder can be told
-// (no install folder: the copy would land at the root of the current drive) or the path would
-// not fit a Windows path (it is never cut into another one).
-std::string RemovalCopy(const jx::Product& product, const std::string& installFolder) {
-    if (installFolder.empty()) return {};
-    const std::string path = jx::RemovalCopyPath(product, installFolder);
-    return jx::PathFits(path) ? path : std::string();
-}
-
 void ReportMissingUninstaller(const std::string& installFolder, const jx::Product& product) {
     // The caption names the file as the user would look for it, even when it is no usable path.
     const std::string named = installFolder + "\\" + product.uninstaller;
@@ -78,7 +69,7 @@ void UninstallOrDownload(MainView& view, int row) {
     }
     if (!jx::ShowMessage("Are you sure?", product.uninstallCaption, 1)) return;
 
-    const std::string removalCopy = RemovalCopy(product, InstallFolder(row));
+    const std::string removalCopy = jx::RemovalCopyPath(product, InstallFolder(row));
     // Read again for the uninstaller: the first read may have settled the settings root.
     const std::string installFolder = InstallFolder(row);
     const std::string uninstaller = jx::FileIn(installFolder, product.uninstaller);

@@ -89,9 +89,15 @@ TEST_F(Catalog, RemovalCopyPath) {
         {jx::kVeded, "C:\\ProgramData\\VORN\\JxViruv", "C:\\ProgramData\\\\JXViruvDel.exe"},
         {jx::kVeded, "c:\\programdata\\vorn\\jxquick", "c:\\programdata\\vorn\\jxquick\\JXViruvDel.exe"},
         {jx::kVeded, "C:\\ProgramData\\vorn\\jxviruv", "C:\\ProgramData\\vorn\\jxviruv\\JXViruvDel.exe"},
+        // No base folder to tell: no path, rather than a copy at the root of the current drive.
+        {jx::kZadavo, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.installFolder);
         EXPECT_EQ(jx::RemovalCopyPath(jx::kProducts[c.row], c.installFolder), c.expected);
     }
+    // A path too long for Windows is refused, never cut into a shorter one.
+    const std::string overlong = "C:\\" + std::string(MAX_PATH, 'x');
+    EXPECT_EQ(jx::RemovalCopyPath(jx::kProducts[jx::kDode], overlong), "");
+    EXPECT_EQ(jx::RemovalCopyPath(jx::kProducts[jx::kVeded], overlong + "\\VORN\\JxViruv"), "");
 }
