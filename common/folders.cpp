@@ -145,7 +145,9 @@ std::string SystemFolderOf32BitPrograms() {
 std::string UserXLStartFolder() { return GetEnv("APPDATA") + "\\Microsoft\\Excel\\XLSTART"; }
 
 std::string DesktopPauseShortcutPath() {
-    return GetEnv("USERPROFILE") + "\\Desktop\\" + kDesktopShortcutName;
+    // Without a profile folder the user's desktop is unknown: no path, rather than a "\Desktop"
+    // folder at the root of the current drive.
+    return FileIn(FileIn(GetEnv("USERPROFILE"), "Desktop"), kDesktopShortcutName);
 }
 
 }  // namespace jx

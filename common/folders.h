@@ -30,7 +30,8 @@ std::string SystemFolderOf32BitPrograms();
 
 // The user's XLSTART folder, "%APPDATA%\Microsoft\Excel\XLSTART".
 std::string UserXLStartFolder();
-// The desktop pause shortcut, "%USERPROFILE%\Desktop\ZI-Vuvoridi Pause.lnk".
+// The desktop pause shortcut, "%USERPROFILE%\Desktop\ZI-Vuvoridi Pause.lnk"; empty when
+// USERPROFILE is empty or the path would not fit.
 std::string DesktopPauseShortcutPath();
 
 }  // namespace jx

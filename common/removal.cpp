@@ -86,7 +86,7 @@ std::string AllUsersProgramsFolder(const std::string& userPrograms) {
 
 // The steps that only make sense once no product of the family is left.
 void RemoveSharedPieces(const std::string& excelFolder) {
-    if (!GetEnv("USERPROFILE").empty()) DeleteFileAt(DesktopPauseShortcutPath());
+    DeleteFileAt(DesktopPauseShortcutPath());
 
     const std::string excelStartUp = excelFolder.empty() ? std::string() : ExcelStartupFolder(excelFolder);
     for (const char* addin : {kPauseAddin, kCustomAddin}) {

@@ -161,9 +161,7 @@ void WriteProductMarks() {
 }
 
 void CreateDesktopShortcut() {
-    // Without a profile folder the user's desktop is unknown; the shortcut would otherwise land in a
-    // folder at the root of the current drive.
-    if (jx::GetEnv("USERPROFILE").empty()) return;
+    // Without a profile folder the user's desktop is unknown: the path is empty and no link is made.
     jx::CreateShortcut(jx::JoinPath(kXpSharedDataFolder, jx::kPackageManagerExe), jx::DesktopPauseShortcutPath(),
                        kDesktopShortcutDescription, nullptr);
 }

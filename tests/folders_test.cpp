@@ -226,6 +226,11 @@ TEST_F(Folders, Excel2007WarningCreatesTheFixedFolders) {
 TEST_F(Folders, StartUpAndShortcutPathsFollowTheEnvironment) {
     EXPECT_EQ(jx::UserXLStartFolder(), appData + "\\Microsoft\\Excel\\XLSTART");
     EXPECT_EQ(jx::DesktopPauseShortcutPath(), userProfile + "\\Desktop\\ZI-Vuvoridi Pause.lnk");
+    // No profile folder, or one too long for a path: no shortcut path at all.
+    for (const std::string& profile : {std::string(), OverlongPath(scratch)}) {
+        SetEnvironmentVariableA("USERPROFILE", profile.c_str());
+        EXPECT_EQ(jx::DesktopPauseShortcutPath(), "") << profile;
+    }
 }
 
 // --- Where Office put Excel ------------------------------------------------------------------------
