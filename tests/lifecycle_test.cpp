@@ -73,6 +73,12 @@ public:
         if (process_) CloseHandle(process_);
     }
     DWORD id() const { return id_; }
+    // The program file it runs.
+    std::string Image() const {
+        char path[MAX_PATH] = "";
+        DWORD size = MAX_PATH;
+        return process_ && QueryFullProcessImageNameA(process_, 0, path, &size) ? std::string(path, size) : std::string();
+    }
     // Waits for the end; the exit code, or -1 when it did not end in time.
     long WaitEnd(DWORD timeoutMs) {
         DWORD code = 0;
@@ -395,9 +401,13 @@ protected:
         Started launcher, uninstaller;
         ASSERT_TRUE(AnswerBox(jx::kProducts[jx::kVeded].confirmCaption, "Are you sure?", IDYES, "uninstall-veded-question",
                               launcher));
+        EXPECT_EQ(lifecycle::Folded(launcher.Image()), lifecycle::Folded(installFolder + "\\JXViruvDelete.exe"));
         EXPECT_EQ(launcher.WaitEnd(kStepTimeoutMs), 0);
         ASSERT_TRUE(AnswerBox("JX-Veded Uninstall", "JX-Veded has been uninstalled", IDOK, "veded-uninstalled", uninstaller));
+        // The uninstaller runs as the launcher's copy in the profile folder, outside the folder it empties.
+        EXPECT_EQ(lifecycle::Folded(uninstaller.Image()), lifecycle::Folded(userProfile + "\\JXDelete.exe"));
         EXPECT_EQ(uninstaller.WaitEnd(kStepTimeoutMs), 0);
+        EXPECT_FALSE(Exists(installFolder));
 
         // The family's toolbars are gone from Excel, the user's bar is as it was.
         exceldouble::State after = exceldouble::ReadState();
