@@ -1,6 +1,6 @@
 # Excel automation against the Excel double, and the companion library JXStats1.
 jx_add_test(test_excel ${CMAKE_CURRENT_LIST_DIR}/excel_test.cpp)
-target_link_libraries(test_excel PRIVATE exceldouble_control)
+target_link_libraries(test_excel PRIVATE exceldouble_control jxstart)
 
 # The program the fatal-path tests start and watch.
 add_executable(excel_fatal_child ${CMAKE_CURRENT_LIST_DIR}/excel_fatal_child.cpp)

@@ -1,5 +1,6 @@
 #include "excel.h"
 #include "excel_world.h"
+#include "start_process.h"
 
 #include <objbase.h>
 
@@ -326,8 +327,7 @@ protected:
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                            &si, &pi)) {
+        if (!jxtools::StartProcess(exe.c_str(), command.data(), CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
             ADD_FAILURE() << "cannot start " << exe;
             return out;
         }

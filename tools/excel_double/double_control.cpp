@@ -1,5 +1,6 @@
 #include "double_control.h"
 
+#include "start_process.h"
 
 #include <atomic>
 
@@ -64,8 +65,7 @@ RunningExcel::RunningExcel(const std::vector<std::string>& holdOpen, bool hidden
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                        &pi)) {
+    if (!jxtools::StartProcess(exe.c_str(), command.data(), CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
         error_ = "cannot start " + exe + " (error ";
         error_ += std::to_string(GetLastError()) + ")";
         CloseIf(ready);

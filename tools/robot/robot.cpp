@@ -1,5 +1,7 @@
 #include "robot.h"
 
+#include "start_process.h"
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -140,17 +142,9 @@ bool Process::Start(const std::string& exe, const std::string& workingFolder, co
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    // Now and then, on a busy machine, Wine fails a process start with ERROR_INTERNAL_ERROR before
-    // the program runs at all; only that failure is tried again (a few times).
-    constexpr int kTries = 3;
-    for (int attempt = 1;; ++attempt) {
-        if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                           env.empty() ? nullptr : env.data(), workingFolder.empty() ? nullptr : workingFolder.c_str(),
-                           &si, &pi))
-            break;
-        const DWORD error = GetLastError();
-        if (error == ERROR_INTERNAL_ERROR && attempt < kTries) continue;
-        Fail("cannot start " + Quote(exe) + ", error " + std::to_string(error), where);
+    if (!jxtools::StartProcess(exe.c_str(), commandLine.data(), 0, env.empty() ? nullptr : env.data(),
+                               workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi)) {
+        Fail("cannot start " + Quote(exe) + ", error " + std::to_string(GetLastError()), where);
         return false;
     }
     CloseHandle(pi.hThread);

@@ -1,0 +1,19 @@
+// Starting a program from the test tools. Now and then, on a busy machine, Wine fails a process
+// start with ERROR_INTERNAL_ERROR before the program runs at all; only that failure is tried again,
+// a few times. (The programs themselves start processes as Windows does, once.)
+#pragma once
+#include <windows.h>
+
+namespace jxtools {
+
+inline BOOL StartProcess(const char* exe, char* commandLine, DWORD flags, char* environment, const char* folder,
+                         STARTUPINFOA* startup, PROCESS_INFORMATION* process) {
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process))
+            return TRUE;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kTries) return FALSE;
+    }
+}
+
+}  // namespace jxtools
