@@ -332,15 +332,7 @@ std::vector<Case> H::AllCases() {
     one(Unattended("ReturnFileOverlong", [](H& h) { h.Automatic("1", "JXCalc", h.Overlong()); }));
 
     // The environment.
-    for (const char* variable : {"APPDATA", "USERPROFILE", "ALLUSERSPROFILE"}) {
-        const std::string v = variable;
-        add(Both(v + "Empty", [v](H& h) { h.environment = {{v, ""}}; }));
-        add(Both(v + "PointsNowhere", [v](H& h) { h.environment = {{v, h.Path("nowhere\\at all")}}; }));
-        add(Both(v + "IsAFile", [v](H& h) {
-            jxtest::WriteTextFile(h.Path("env-file"), "a file");
-            h.environment = {{v, h.Path("env-file")}};
-        }));
-    }
+    for (auto& [name, arrange] : EnvironmentDamage<H>([](H& h) { return h.scratch; })) add(Both(name, arrange));
 
     // Folders.
     add(Both("ExcelStartupReadOnly", [](H& h) { MakeReadOnly(h.excelStartUp); }));
@@ -369,14 +361,7 @@ std::vector<Case> H::AllCases() {
     add(Both("ExcelHoldsTheAddin", [](H& h) { h.heldFiles = {h.InExcelStart("jxcalc.xla"), h.InUserStart("jxcalc.xla")}; }));
 
     // The diagnostics switch file.
-    const std::pair<const char*, Switch> switches[] = {{"MessagesHugeFirstLine", Switch::HugeLine},
-                                                       {"MessagesNegative", Switch::Negative},
-                                                       {"MessagesText", Switch::Text},
-                                                       {"MessagesLocked", Switch::Locked}};
-    for (const auto& [name, s] : switches) {
-        const Switch kind = s;
-        one(Interactive(name, [kind](H& h) { h.lockedSwitch = PlaceSwitch(h.scratch, kind); }));
-    }
+    for (auto& [name, arrange] : SwitchDamage<H>([](H& h) { return h.scratch; })) one(Interactive(name, arrange));
 
     // Two copies at once.
     one(Interactive("TwoCopiesAtOnce", [](H& h) { h.twoCopies = true; }));

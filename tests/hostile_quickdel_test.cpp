@@ -218,23 +218,8 @@ std::vector<Case> H::AllCases() {
          [](H& h) { h.heldFiles = {h.excelStartup + "\\JXViruv.xla", h.userStartup + "\\JXViruv.xla"}; }},
         {"TwoCopiesAtOnce", [](H& h) { h.twoCopies = true; }},
     };
-    for (const char* variable : {"APPDATA", "USERPROFILE", "ALLUSERSPROFILE"}) {
-        const std::string v = variable;
-        cases.push_back({v + "Empty", [v](H& h) { h.environment = {{v, ""}}; }});
-        cases.push_back({v + "PointsNowhere", [v](H& h) { h.environment = {{v, h.Path("nowhere\\at all")}}; }});
-        cases.push_back({v + "IsAFile", [v](H& h) {
-                             jxtest::WriteTextFile(h.Path("env-file"), "a file");
-                             h.environment = {{v, h.Path("env-file")}};
-                         }});
-    }
-    const std::pair<const char*, Switch> switches[] = {{"MessagesHugeFirstLine", Switch::HugeLine},
-                                                       {"MessagesNegative", Switch::Negative},
-                                                       {"MessagesText", Switch::Text},
-                                                       {"MessagesLocked", Switch::Locked}};
-    for (const auto& [name, s] : switches) {
-        const Switch kind = s;
-        cases.push_back({name, [kind](H& h) { h.lockedSwitch = PlaceSwitch(h.scratch, kind); }});
-    }
+    for (auto& [name, arrange] : EnvironmentDamage<H>([](H& h) { return h.scratch; })) cases.push_back({name, arrange});
+    for (auto& [name, arrange] : SwitchDamage<H>([](H& h) { return h.scratch; })) cases.push_back({name, arrange});
     return cases;
 }
 

@@ -261,4 +261,43 @@ inline HANDLE PlaceSwitch(const std::string& folder, Switch s) {
     return nullptr;
 }
 
+// A named way to damage the machine before a program runs; H is the suite's fixture.
+template <class H>
+using Damage = std::pair<std::string, std::function<void(H&)>>;
+
+// The damage every program meets through its environment: each profile variable empty, naming
+// nothing, or naming a file. The fixture's `environment` receives the change; scratchOf(h) is the
+// case's scratch folder (the fixture's table passes it, having access to it).
+template <class H>
+std::vector<Damage<H>> EnvironmentDamage(std::function<std::string(H&)> scratchOf) {
+    std::vector<Damage<H>> damage;
+    for (const char* variable : {"APPDATA", "USERPROFILE", "ALLUSERSPROFILE"}) {
+        const std::string v = variable;
+        damage.push_back({v + "Empty", [v](H& h) { h.environment = {{v, ""}}; }});
+        damage.push_back({v + "PointsNowhere", [v, scratchOf](H& h) { h.environment = {{v, scratchOf(h) + "\\nowhere\\at all"}}; }});
+        damage.push_back({v + "IsAFile", [v, scratchOf](H& h) {
+                              const std::string file = scratchOf(h) + "\\env-file";
+                              jxtest::WriteTextFile(file, "a file");
+                              h.environment = {{v, file}};
+                          }});
+    }
+    return damage;
+}
+
+// The diagnostics switch file in each state that is not a plain number, placed in the folder the
+// program reads it from (folderOf(h)); the fixture's `lockedSwitch` keeps a locked one locked.
+template <class H>
+std::vector<Damage<H>> SwitchDamage(std::function<std::string(H&)> folderOf) {
+    const std::pair<const char*, Switch> switches[] = {{"MessagesHugeFirstLine", Switch::HugeLine},
+                                                       {"MessagesNegative", Switch::Negative},
+                                                       {"MessagesText", Switch::Text},
+                                                       {"MessagesLocked", Switch::Locked}};
+    std::vector<Damage<H>> damage;
+    for (const auto& [name, s] : switches) {
+        const Switch kind = s;
+        damage.push_back({name, [kind, folderOf](H& h) { h.lockedSwitch = PlaceSwitch(folderOf(h), kind); }});
+    }
+    return damage;
+}
+
 }  // namespace hostile
