@@ -66,40 +66,6 @@ UninstallerMark ReadMark(const std::string& path) {
     return mark;
 }
 
-struct Link {
-    bool loaded = false;
-    std::string target, description, workingFolder;
-};
-
-// Reads a shortcut back through the shell's link object.
-Link ReadLink(const std::string& path) {
-    Link link;
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkA* shell = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&shell)))) {
-        IPersistFile* file = nullptr;
-        shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-        const std::wstring wide(path.begin(), path.end());
-        if (file && SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
-            link.loaded = true;
-            char text[1024] = "";
-            shell->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-            link.target = text;
-            text[0] = 0;
-            shell->GetDescription(text, sizeof text);
-            link.description = text;
-            text[0] = 0;
-            shell->GetWorkingDirectory(text, sizeof text);
-            link.workingFolder = text;
-        }
-        if (file) file->Release();
-        shell->Release();
-    }
-    CoUninitialize();
-    return link;
-}
-
 // A shell "open" command of the prefix pointed at a recorder for the life of the object; the
 // command it replaces comes back afterwards.
 class OpenCommand {
@@ -266,7 +232,7 @@ TEST_F(PackagesCommandsEndToEnd, TheShortcutIsCreatedThenKeptOnNoAndDeletedOnYes
     ASSERT_TRUE(robot::Click(window, 4));
     ASSERT_TRUE(robot::WaitFor([&] { return robot::ControlText(window, 4) == "Delete Shortcut"; }, kCommandTimeoutMs,
                                "the button to offer the deletion"));
-    const Link link = ReadLink(shortcut);
+    const jxtest::LinkInfo link = jxtest::ReadLink(shortcut);
     ASSERT_TRUE(link.loaded) << shortcut;
     EXPECT_TRUE(SamePath(link.target, allUsers + "\\Application Data\\JXPackages.exe")) << link.target;
     EXPECT_EQ(link.description, "Pausing and Uninstalling Products");

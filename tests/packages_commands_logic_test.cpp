@@ -174,40 +174,6 @@ TEST_F(PackagesCommands, ADemoWithoutAUsableFolderOpensNothingAndStillCloses) {
 
 // ---- Desktop shortcut ----------------------------------------------------------------------------
 
-struct Link {
-    bool loaded = false;
-    std::string target, description, workingFolder;
-};
-
-// Reads a shortcut back through the shell's link object.
-Link ReadLink(const std::string& path) {
-    Link link;
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkA* shell = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&shell)))) {
-        IPersistFile* file = nullptr;
-        shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-        const std::wstring wide(path.begin(), path.end());
-        if (file && SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
-            link.loaded = true;
-            char text[1024] = "";
-            shell->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-            link.target = text;
-            text[0] = 0;
-            shell->GetDescription(text, sizeof text);
-            link.description = text;
-            text[0] = 0;
-            shell->GetWorkingDirectory(text, sizeof text);
-            link.workingFolder = text;
-        }
-        if (file) file->Release();
-        shell->Release();
-    }
-    CoUninitialize();
-    return link;
-}
-
 class PackagesShortcut : public PackagesCommands {
 protected:
     void SetUp() override {
@@ -228,7 +194,7 @@ TEST_F(PackagesShortcut, CreatesTheLinkToThePackageManagerWithoutWorkingFolder) 
     packages::DesktopShortcutCommand(view);
     EXPECT_EQ(view.events, std::vector<std::string>{"caption 4 Delete Shortcut"});
     EXPECT_TRUE(Boxes().shown().empty());
-    const Link link = ReadLink(shortcut);
+    const jxtest::LinkInfo link = jxtest::ReadLink(shortcut);
     ASSERT_TRUE(link.loaded) << shortcut;
     // The shared data folder of this world: ALLUSERSPROFILE has no "ProgramData" in it.
     EXPECT_EQ(jx::ToLower(link.target), jx::ToLower(allUsers + "\\Application Data\\JXPackages.exe"));
@@ -245,7 +211,7 @@ TEST_F(PackagesShortcut, ALinkThatCouldNotBeSavedStillTurnsTheButtonAndIsTriedAg
     // The next click finds no file, asks nothing and creates it.
     MakeFolders(desktop);
     packages::DesktopShortcutCommand(view);
-    EXPECT_TRUE(ReadLink(shortcut).loaded);
+    EXPECT_TRUE(jxtest::ReadLink(shortcut).loaded);
     EXPECT_TRUE(Boxes().shown().empty());
 }
 

@@ -35,38 +35,6 @@ constexpr long long kSourceTime = 100000;
 // Windows XP named it.
 inline const char kDesktopTarget[] = "C:\\Documents and Settings\\All Users\\Application Data\\JXPackages.exe";
 
-// A shell link as the link object reads it back.
-struct LinkInfo {
-    bool loaded = false;
-    std::string target, description, workingFolder, arguments;
-};
-
-inline LinkInfo ReadLink(const std::string& path) {
-    LinkInfo info;
-    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkA* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            wchar_t wide[MAX_PATH];
-            if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) > 0 &&
-                SUCCEEDED(file->Load(wide, STGM_READ))) {
-                info.loaded = true;
-                char text[1024];
-                if (link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH) == S_OK) info.target = text;
-                if (SUCCEEDED(link->GetDescription(text, sizeof text))) info.description = text;
-                if (SUCCEEDED(link->GetWorkingDirectory(text, sizeof text))) info.workingFolder = text;
-                if (SUCCEEDED(link->GetArguments(text, sizeof text))) info.arguments = text;
-            }
-            file->Release();
-        }
-        link->Release();
-    }
-    if (SUCCEEDED(init)) CoUninitialize();
-    return info;
-}
-
 // Every file of the tree as its content, for "nothing here changed" checks.
 inline std::map<std::string, std::string> Contents(const std::string& folder) {
     std::map<std::string, std::string> contents;

@@ -21,37 +21,6 @@ namespace {
 const char* const kMakerKey = "Software\\VORN";
 std::string ProductKey(const std::string& product) { return std::string(kMakerKey) + "\\" + product; }
 
-// What a shortcut file holds, read back through the shell's link object.
-struct Link {
-    bool loaded = false;
-    std::string target, description, workingFolder;
-};
-
-Link ReadLink(const std::string& path) {
-    Link link;
-    HRESULT init = CoInitialize(nullptr);
-    IShellLinkA* shell = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&shell))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, (void**)&file))) {
-            std::wstring wide(path.begin(), path.end());
-            if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
-                link.loaded = true;
-                char buf[INFOTIPSIZE] = {};
-                if (shell->GetPath(buf, MAX_PATH, nullptr, SLGP_RAWPATH) == S_OK) link.target = buf;
-                buf[0] = 0;
-                if (SUCCEEDED(shell->GetDescription(buf, INFOTIPSIZE))) link.description = buf;
-                buf[0] = 0;
-                if (SUCCEEDED(shell->GetWorkingDirectory(buf, MAX_PATH))) link.workingFolder = buf;
-            }
-            file->Release();
-        }
-        shell->Release();
-    }
-    if (SUCCEEDED(init)) CoUninitialize();
-    return link;
-}
-
 const char* const kFixedFolders[] = {
     "C:\\Documents and Settings\\All Users",
     "C:\\Documents and Settings\\All Users\\Application Data",
@@ -122,7 +91,7 @@ TEST_F(Removal, ShortcutHoldsTargetDescriptionAndWorkingFolder) {
     WriteTextFile(target, "program");
     const std::string shortcut = Path("Pause.lnk");
     EXPECT_EQ(jx::CreateShortcut(target, shortcut, "Pausing and Uninstalling Products", scratch.c_str()), 1);
-    const Link link = ReadLink(shortcut);
+    const jxtest::LinkInfo link = jxtest::ReadLink(shortcut);
     ASSERT_TRUE(link.loaded);
     EXPECT_STRCASEEQ(link.target.c_str(), target.c_str());
     EXPECT_EQ(link.description, "Pausing and Uninstalling Products");
@@ -133,7 +102,7 @@ TEST_F(Removal, ShortcutWithoutWorkingFolderLeavesItEmpty) {
     const std::string target = Path("JXPackages.exe");
     WriteTextFile(target, "program");
     EXPECT_EQ(jx::CreateShortcut(target, Path("Pause.lnk"), "d", nullptr), 1);
-    const Link link = ReadLink(Path("Pause.lnk"));
+    const jxtest::LinkInfo link = jxtest::ReadLink(Path("Pause.lnk"));
     ASSERT_TRUE(link.loaded);
     EXPECT_EQ(link.workingFolder, "");
 }
@@ -161,7 +130,7 @@ TEST_F(Removal, UninstallShortcutGoesToTheAllUsersStartMenu) {
     jx::CreateUninstallShortcut("JXViruv", "JX-Veded", "JXViruvDelete.exe");
 
     const std::string folder = allUsers + "\\Start Menu\\Programs\\JX-Excel Uninstall Programs";
-    const Link link = ReadLink(folder + "\\Uninstall JX-Veded.lnk");
+    const jxtest::LinkInfo link = jxtest::ReadLink(folder + "\\Uninstall JX-Veded.lnk");
     ASSERT_TRUE(link.loaded);
     EXPECT_STRCASEEQ(link.target.c_str(), (install + "\\JXViruvDelete.exe").c_str());
     EXPECT_EQ(link.description, "Removing  JX-Veded from this computer");
@@ -184,7 +153,7 @@ TEST_F(Removal, UninstallShortcutWithoutInstallFolderTargetsTheBareProgramName) 
     MakeFolders(allUsers + "\\Start Menu");
     jx::CreateUninstallShortcut("JXZevi", "JX-Dida", "JXZeviDelete.exe");
     const std::string folder = allUsers + "\\Start Menu\\Programs\\JX-Excel Uninstall Programs";
-    const Link link = ReadLink(folder + "\\Uninstall JX-Dida.lnk");
+    const jxtest::LinkInfo link = jxtest::ReadLink(folder + "\\Uninstall JX-Dida.lnk");
     ASSERT_TRUE(link.loaded);
     // "\JXZeviDelete.exe": the shell may complete it with the current drive.
     EXPECT_TRUE(link.target == "\\JXZeviDelete.exe" || _stricmp(link.target.c_str(), "C:\\JXZeviDelete.exe") == 0)
@@ -213,7 +182,7 @@ TEST_F(Removal, UninstallShortcutWithoutAllUsersProfileUsesTheProfilesFolder) {
 
     const std::string folder = programs + "\\JX-Excel Uninstall Programs";
     const std::string shortcut = folder + "\\Uninstall JX-Veded.lnk";
-    EXPECT_TRUE(ReadLink(shortcut).loaded);
+    EXPECT_TRUE(jxtest::ReadLink(shortcut).loaded);
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, ProductKey("JXViruv"), "AllUserFolder"), folder);
     DeleteFileA(shortcut.c_str());
     RemoveDirectoryA(folder.c_str());

@@ -3,6 +3,10 @@
 #include "messages.h"
 #include "settings.h"
 
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -365,5 +369,31 @@ std::string ProgramFolder() {
 
 std::string DeliverablesFolder() { return JX_DELIVERABLES_FOLDER; }
 std::string ToolsFolder() { return JX_TOOLS_FOLDER; }
+
+LinkInfo ReadLink(const std::string& path) {
+    LinkInfo info;
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkA* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t wide[MAX_PATH];
+            if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) > 0 &&
+                SUCCEEDED(file->Load(wide, STGM_READ))) {
+                info.loaded = true;
+                char text[1024];
+                if (link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH) == S_OK) info.target = text;
+                if (SUCCEEDED(link->GetDescription(text, sizeof text))) info.description = text;
+                if (SUCCEEDED(link->GetWorkingDirectory(text, sizeof text))) info.workingFolder = text;
+                if (SUCCEEDED(link->GetArguments(text, sizeof text))) info.arguments = text;
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(init)) CoUninitialize();
+    return info;
+}
 
 }  // namespace jxtest

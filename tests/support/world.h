@@ -104,4 +104,11 @@ std::string ProgramFolder();
 std::string DeliverablesFolder();
 std::string ToolsFolder();
 
+// A shell link (.lnk) as the shell's link object reads it back; loaded is false when it cannot.
+struct LinkInfo {
+    bool loaded = false;
+    std::string target, description, workingFolder, arguments;
+};
+LinkInfo ReadLink(const std::string& path);
+
 }  // namespace jxtest
