@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include "launcher_dialog.h"
+#include "library_loading.h"
 #include "messages.h"
 #include "win/handles.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXDelete");
     // The shell may hand a start to its extensions, which need COM on this thread.
     win::ComInit com;

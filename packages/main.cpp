@@ -3,10 +3,12 @@
 
 #include "catalog.h"
 #include "dialog.h"
+#include "library_loading.h"
 #include "main_window.h"
 #include "messages.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    jx::RestrictLibraryLoading();
     // Another window with our caption, of any program: end without a word.
     if (jx::FindTopLevelWindow(jx::kMainWindowTitle)) return 0;
     // Two copies started together (a double start of the shortcut) both find no window yet, and

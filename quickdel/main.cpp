@@ -2,10 +2,12 @@
 // folder); its one dialog does the whole uninstall while it initialises.
 #include <windows.h>
 
+#include "library_loading.h"
 #include "messages.h"
 #include "uninstall_window.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXViruvDel");
     quickdel::UninstallWindow window;
     window.DoModal();

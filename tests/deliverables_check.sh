@@ -3,7 +3,8 @@
 #   deliverables_check.sh <bin folder> <deliverables.txt: the build's deliverables, one a line>
 # - bin/ holds exactly the deliverables (and x86/), bin/x86 exactly their 32-bit twins;
 # - each 64-bit file is PE32+ for x86-64, each twin PE32 for i386; none carries symbols;
-# - each imports only system libraries, the installer also JXStats1.dll, isExcelOpen by ordinal 3;
+# - each imports only libraries Windows takes from its system folder, the installer also JXStats1.dll
+#   (bound from the installer's own folder, as it must be), isExcelOpen by ordinal 3;
 # - JXStats1.dll exports exactly its functions at their ordinals, in both builds.
 set -u
 . "$(dirname "$0")/pe_tables.sh"
@@ -12,12 +13,13 @@ mapfile -t deliverables < <(grep -v '^$' "$2")
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# What a Windows installation provides (the C runtime included); anything else would have to ship.
+# Libraries Windows always takes from its system folder (known DLLs, the C runtime included), never
+# from a program's own folder: the programs run from folders other users may write to, where a
+# planted file of another system library's name (version.dll, comctl32.dll, ...) would be bound
+# before the program's first line. Anything else must not be imported; load nothing else instead.
 system_dll() {
   case "${1,,}" in
-    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | \
-      comctl32.dll | comdlg32.dll | psapi.dll | shlwapi.dll | version.dll | msvcrt.dll | ucrtbase.dll | \
-      api-ms-win-crt-*.dll | api-ms-win-core-*.dll) return 0 ;;
+    kernel32.dll | user32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | msvcrt.dll) return 0 ;;
   esac
   return 1
 }
@@ -59,7 +61,7 @@ check_file() {
   while read -r dll; do
     if system_dll "$dll"; then continue; fi
     if [ "$name" = JXViruvSetup.exe ] && [ "${dll,,}" = jxstats1.dll ]; then continue; fi
-    fail "$file imports $dll, which is not part of Windows"
+    fail "$file imports $dll, which Windows may take from the program's own folder"
   done < <(pe_import_dlls "$objdump" "$file")
 
   if [ "$name" = JXViruvSetup.exe ]; then
