@@ -2,16 +2,16 @@
 
 #include "trace.h"
 
+#include <windows.h>
+
 namespace jx {
 
 LibrarySearch RestrictLibraryLoading() {
+    using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
     // kernel32 is mapped into every process, so asking for it loads nothing.
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    const FARPROC found = kernel ? GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
-    return RestrictLibraryLoading(reinterpret_cast<SetDefaultDllDirectoriesCall>(reinterpret_cast<void*>(found)));
-}
-
-LibrarySearch RestrictLibraryLoading(SetDefaultDllDirectoriesCall setDefaultDllDirectories) {
+    const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesCall>(
+        reinterpret_cast<void*>(kernel ? GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr));
     if (setDefaultDllDirectories) {
         if (setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return LibrarySearch::SystemFolderOnly;
         TraceFailure("restrict library search to the system folder", "SetDefaultDllDirectories");

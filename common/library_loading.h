@@ -11,7 +11,6 @@
 // folder, and the installer its companion library from its own folder, as it must), and none of
 // the family's static constructors loads a library.
 #pragma once
-#include <windows.h>
 
 namespace jx {
 
@@ -27,10 +26,5 @@ enum class LibrarySearch {
 // lack that call, so it is looked up in kernel32 at run time; without it the search falls back to
 // SetDllDirectory(""), which takes the current folder out of it. The first act of every program.
 LibrarySearch RestrictLibraryLoading();
-
-// The same with the system's SetDefaultDllDirectories given (nullptr where Windows lacks it), so
-// that the fallback can be shown on a Windows that has the call.
-using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
-LibrarySearch RestrictLibraryLoading(SetDefaultDllDirectoriesCall setDefaultDllDirectories);
 
 }  // namespace jx

@@ -13,7 +13,12 @@ int RealMessageBox(const BoxRequest& r) {
 }
 
 BoxHandler g_handler = RealMessageBox;
-std::string g_title = "JX";
+// The program's title, the caption of its boxes. Made on first use: no code of the family runs before a
+// program's entry, which narrows the library search first.
+std::string& Title() {
+    static std::string title = "JX";
+    return title;
+}
 
 struct MessageLevelState {
     bool read = false;
@@ -25,15 +30,15 @@ MessageLevelState g_level;
 // Yes/No boxes. The owner is the program's active window, as a modal box of the program.
 int FrameworkBox(const std::string& text, const char* caption, int yesNo, UINT defaultButton) {
     // The caption swap: a given caption stands in for the program's title for this box only.
-    const std::string remembered = g_title;
-    if (caption) g_title = caption;
+    const std::string remembered = Title();
+    if (caption) Title() = caption;
     BoxRequest r;
     r.text = text;
-    r.caption = g_title;
+    r.caption = Title();
     r.flags = yesNo ? (MB_YESNO | MB_ICONQUESTION | defaultButton) : (MB_OK | MB_ICONEXCLAMATION);
     r.owner = GetActiveWindow();
     const int answer = ShowBox(r);
-    g_title = remembered;
+    Title() = remembered;
     return answer == IDYES ? 1 : 0;
 }
 
@@ -47,8 +52,8 @@ BoxHandler SetBoxHandler(BoxHandler handler) {
 
 int ShowBox(const BoxRequest& request) { return g_handler(request); }
 
-void SetProgramTitle(const std::string& title) { g_title = title; }
-const std::string& ProgramTitle() { return g_title; }
+void SetProgramTitle(const std::string& title) { Title() = title; }
+const std::string& ProgramTitle() { return Title(); }
 
 int ShowMessage(const std::string& text, const char* caption, int yesNo) {
     return FrameworkBox(text, caption, yesNo, MB_DEFBUTTON1);
@@ -89,7 +94,7 @@ int DebugBox(const std::string& text) {
     if (!GetMessageLevel()) return 0;
     BoxRequest r;
     r.text = text;
-    r.caption = g_title;
+    r.caption = Title();
     r.flags = MB_OK | MB_ICONEXCLAMATION;
     r.owner = GetActiveWindow();
     return ShowBox(r);

@@ -7,3 +7,8 @@ target_compile_definitions(test_resources PRIVATE "JX_DELIVERABLES_LIST=\"${JX_D
                                                   "JX_EXPECTED_VERSION=\"${JX_VERSION}\"")
 # Both builds of every deliverable, current.
 add_dependencies(test_resources deliverables)
+
+# Every program's entry narrows the library search first, and no code of the family runs before it
+# (no static constructors), read from the sources and the objects on Linux.
+add_test(NAME program_entries
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/program_entries_check.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
