@@ -75,9 +75,31 @@ int CreateFolder(const std::string& path) {
     return 0;
 }
 
+bool IsLink(const std::string& path) {
+    if (!PathFits(path)) return false;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 int RemoveFolder(const std::string& path) {
     if (!PathFits(path)) return 0;
+    if (IsLink(path)) {
+        TraceFailure("remove folder (a link, left in place)", path, ERROR_ACCESS_DENIED);
+        return 0;
+    }
     return Traced(RemoveDirectoryA(path.c_str()), "remove folder", path);
+}
+
+void EmptyAndRemoveFolder(const std::string& folder) {
+    if (IsLink(folder)) {
+        TraceFailure("empty folder (a link, left whole)", folder, ERROR_ACCESS_DENIED);
+        return;
+    }
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        if (entry.isLink || entry.isFolder || entry.name.empty() || entry.name[0] == '.') continue;
+        DeleteFileAt(FileIn(folder, entry.name));
+    }
+    RemoveFolder(folder);
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
@@ -97,7 +119,8 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string
     WIN32_FIND_DATAA found;
     HANDLE h = FindFirstFileA(search.c_str(), &found);
     if (h == INVALID_HANDLE_VALUE) return entries;
-    do entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    do entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                          (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     while (FindNextFileA(h, &found));
     FindClose(h);
     return entries;

@@ -25,8 +25,21 @@ int CreateEmptyFile(const std::string& path);
 int DeleteFileAt(const std::string& path);
 // Creates one folder level; an existing folder is no error. Non-zero when the folder exists after.
 int CreateFolder(const std::string& path);
-// Removes an empty folder; non-zero on success.
+// Whether the path names a link: a junction or a symbolic link, which another user may have put
+// where a folder of ours is expected, pointing anywhere on the machine. The attribute
+// FILE_ATTRIBUTE_REPARSE_POINT alone decides (Wine reports no real reparse tag); a missing path is
+// no link.
+bool IsLink(const std::string& path);
+// Removes an empty folder; non-zero on success. A link is refused and left in place: removing a
+// directory link can remove its target (Wine does when the target is empty).
 int RemoveFolder(const std::string& path);
+// Deletes the files the folder lists, except those whose names begin with "." (a user's or a
+// version control's, and the listing's own "." and ".."), then removes the folder if that emptied
+// it. Nothing is done through a link: a folder that is one is left whole, and a link among its
+// entries, to a folder or to a file, stays with its target (and so does the folder holding it).
+// What this cannot close: a folder or file another user made in advance where ours go, and a link
+// put in place between the look and the delete.
+void EmptyAndRemoveFolder(const std::string& folder);
 // Renames a file; fails (0) when the new name is taken, so nothing is replaced. Non-zero on success.
 int RenameFile(const std::string& from, const std::string& to);
 // Makes the folder the process's working folder; non-zero on success.
@@ -36,10 +49,13 @@ int SetWorkingFolder(const std::string& folder);
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
+    bool isLink = false;   // FILE_ATTRIBUTE_REPARSE_POINT, as the listing gives it: never go down into one
 };
 // What the pattern "<folder>\<pattern>" lists, in the order the file system gives it ("." and ".."
 // included when the pattern matches them); nothing when the folder is empty or the pattern would
-// not fit a Windows path.
+// not fit a Windows path. Reading a folder that is a link is harmless (the installer reads the
+// folder it was started from, which may be one); whoever deletes what a listing names goes through
+// EmptyAndRemoveFolder.
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern = "*.*");
 
 // An environment variable; found (when given) tells whether it is set at all.

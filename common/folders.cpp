@@ -66,7 +66,9 @@ std::string GetUserProfileFolder() {
 int CanCreateInFolder(const std::string& folder, int quiet) {
     const std::string probe = MakeProbeFolder(folder);
     const std::string file = probe + "\\x";
-    if (CreateEmptyFile(file)) {
+    // A probe folder that another user made into a link would have the test create and delete a
+    // file wherever the link points: such a folder is no folder to use.
+    if (!IsLink(probe) && CreateEmptyFile(file)) {
         DeleteFileAt(file);
         RemoveFolder(probe);
         return 1;
@@ -78,7 +80,10 @@ int CanCreateInFolder(const std::string& folder, int quiet) {
 
 std::string ChooseWritableFolder(const std::string& folder) {
     // The probe folder and its options file stay in place: they show which folder was chosen.
-    const std::string file = MakeProbeFolder(folder) + "\\x";
+    const std::string probe = MakeProbeFolder(folder);
+    // A probe folder made into a link would have the options file written wherever it points.
+    if (IsLink(probe)) return GetUserProfileFolder();
+    const std::string file = probe + "\\x";
     WriteOption(file, "x", "1", "options");
     return FileExists(file) ? folder : GetUserProfileFolder();
 }

@@ -3,7 +3,6 @@
 #include "addins.h"
 #include "catalog.h"
 #include "excel.h"
-#include "file_edges.h"
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
@@ -136,22 +135,15 @@ void RemoveAddinFromStartupFolders(const RunTexts& texts) {
     jx::DeactivateAddin(Veded().addin);
 }
 
-// Deletes the files the folder lists, except those whose names begin with "." (a user's or a
-// version control's, and the listing's own "." and ".."), then removes the folder if that
-// emptied it.
-void EmptyAndRemoveFolder(const std::string& folder) {
-    for (const std::string& name : NamesIn(folder))
-        if (!name.empty() && name[0] != '.') jx::DeleteFileAt(jx::FileIn(folder, name));
-    jx::RemoveFolder(folder);
-}
-
 void RemoveProductFiles(const RunTexts& texts) {
     // Any other install folder text names nothing of ours: an empty one the current drive's
-    // root, a damaged one whatever folder it says. Its files are the user's and stay.
-    const bool ours = IsMakerProductFolder(texts.installFolder);
+    // root, a damaged one whatever folder it says. Its files are the user's and stay. So does
+    // everything behind an install folder that is a link: any user may make one in the shared
+    // data folder, pointing at any folder of the machine.
+    const bool ours = IsMakerProductFolder(texts.installFolder) && !jx::IsLink(texts.installFolder);
     if (ours) {
-        EmptyAndRemoveFolder(jx::FileIn(texts.installFolder, kSamplesFolder));
-        EmptyAndRemoveFolder(texts.installFolder);
+        jx::EmptyAndRemoveFolder(jx::FileIn(texts.installFolder, kSamplesFolder));
+        jx::EmptyAndRemoveFolder(texts.installFolder);
     }
     jx::DeleteSystemFile(kSystemFile);
     // The folder this program was started in may be the install folder, which cannot go while it

@@ -4,6 +4,7 @@
 // only a product folder of the maker is ever emptied.
 #include "quickdel_world.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "files.h"
+#include "links.h"
 #include "folders.h"
 #include "messages.h"
 #include "placed_files.h"
@@ -469,6 +471,82 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignFolderCase{"AStepOutOfTheProductFolder", "<scratch>\\AllUsers\\Application Data\\VORN\\JxViruv\\..",
                           "<scratch>\\AllUsers\\Application Data\\VORN"}),
     [](const testing::TestParamInfo<ForeignFolderCase>& info) { return std::string(info.param.name); });
+
+// ---- Links another user put into the install folder ---------------------------------------------
+
+// Where the link stands once Veded is installed, in place of a folder the uninstaller empties or
+// removes, or among the install folder's files.
+enum class LinkAt { Samples, InstallFolder, AmongTheFiles, UninstallProgramsFolder };
+
+struct LinkedFolderCase {
+    const char* name;
+    LinkAt at;
+    bool targetHasFiles;   // the folder outside the family's that the link points at
+};
+
+void PrintTo(const LinkedFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkInTheInstall : public QuickdelLogic, public testing::WithParamInterface<LinkedFolderCase> {
+protected:
+    // The names directly in a folder (a listing that does not go down into links).
+    static std::set<std::string> Names(const std::string& folder) {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_P(LinkInTheInstall, EveryTargetSurvivesAndTheRestOfTheUninstallRuns) {
+    const LinkedFolderCase& c = GetParam();
+    InstallVeded();
+    const std::string target = Path("Outside");
+    MakeFolders(target);
+    if (c.targetHasFiles) {
+        WriteTextFile(target + "\\someone's.txt", "someone's");
+        WriteTextFile(target + "\\Samples\\QB_theirs.xls", "someone's");
+    }
+    const std::string link = c.at == LinkAt::Samples                   ? samples
+                             : c.at == LinkAt::InstallFolder           ? installFolder
+                             : c.at == LinkAt::UninstallProgramsFolder ? uninstallFolder
+                                                                       : installFolder + "\\Extra";
+    // The folder the link replaces, with what the installer put there, is gone before the link is made.
+    std::filesystem::remove_all(link);
+    const std::set<std::string> before = Listing(target);
+    {
+        FolderLink made(link, target);
+        ASSERT_TRUE(made.made());
+        ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
+        EXPECT_TRUE(HasReparseAttribute(link)) << "the link is left in place";
+        // The product's own files went as they always do; the folders holding a link stay.
+        if (c.at == LinkAt::Samples) EXPECT_EQ(Names(installFolder), std::set<std::string>{"Samples"});
+        if (c.at == LinkAt::AmongTheFiles) EXPECT_EQ(Names(installFolder), std::set<std::string>{"Extra"});
+        if (c.at == LinkAt::UninstallProgramsFolder) EXPECT_FALSE(Exists(installFolder));
+    }
+    EXPECT_TRUE(Exists(target));
+    EXPECT_EQ(Listing(target), before);
+    // The rest of the uninstall.
+    EXPECT_FALSE(Exists(excelStartup + "\\JXViruv.xla"));
+    EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));
+    EXPECT_FALSE(VededKeyExists());
+    EXPECT_FALSE(MakerKeyExists());
+    EXPECT_FALSE(Exists(desktopShortcut));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkInTheInstall,
+    testing::Values(LinkedFolderCase{"SamplesLinkedToAFolderWithFiles", LinkAt::Samples, true},
+                    LinkedFolderCase{"SamplesLinkedToAnEmptyFolder", LinkAt::Samples, false},
+                    // Counts as an install folder that names nothing of ours; the removal is not
+                    // tried through it either, where an empty target would go.
+                    LinkedFolderCase{"InstallFolderLinkedToAFolderWithFiles", LinkAt::InstallFolder, true},
+                    LinkedFolderCase{"InstallFolderLinkedToAnEmptyFolder", LinkAt::InstallFolder, false},
+                    LinkedFolderCase{"ALinkAmongTheFilesToAFolderWithFiles", LinkAt::AmongTheFiles, true},
+                    LinkedFolderCase{"ALinkAmongTheFilesToAnEmptyFolder", LinkAt::AmongTheFiles, false},
+                    LinkedFolderCase{"UninstallProgramsFolderLinkedToAnEmptyFolder", LinkAt::UninstallProgramsFolder,
+                                     false}),
+    [](const testing::TestParamInfo<LinkedFolderCase>& info) { return std::string(info.param.name); });
 
 struct FolderRuleCase {
     const char* folder;

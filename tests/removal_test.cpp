@@ -1,17 +1,24 @@
-// Shortcuts, leftover clean-up, "installed" marks and system-folder deletes, on real files, real
-// shell links and the real registry of the test prefix.
+// Shortcuts, leftover clean-up, "installed" marks, system-folder deletes and the shared routines that
+// empty or remove folders, on real files, real shell links, real directory links and the real
+// registry of the test prefix.
+#include "links.h"
 #include "placed_files.h"
 #include "world.h"
 
 #include <algorithm>
 #include <filesystem>
 
+#include "files.h"
+#include "folders.h"
 #include "removal.h"
 #include "settings.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 using namespace jxtest;
@@ -458,4 +465,84 @@ TEST_F(Removal, SystemFileNameWithAFolderPartIsRefused) {
         EXPECT_NE(jx::DeleteSystemFile(bad), 0) << bad;
     EXPECT_TRUE(Exists(outside));
     EXPECT_TRUE(Exists(Path(name)));
+}
+
+// --- Links where a folder would be emptied or removed -------------------------------------------
+
+// A link another user put where one of the shared routines empties or removes a folder, pointing at
+// a folder outside: the routine runs, and the link, its target and every file in it stay.
+struct LinkCase {
+    const char* name;
+    const char* link;      // where the link stands, below the scratch folder
+    bool targetHasFiles;   // the folder it points at: with files (and a sub-folder), or empty
+    std::function<void(const std::string& scratch)> run;
+    const char* ownFile;   // a file of ours beside the link that the routine still deletes, if any
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkedFolder : public Removal, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedFolder, StaysWithItsTargetAndEveryFileInIt) {
+    const LinkCase& c = GetParam();
+    const std::string target = Path("Outside");
+    MakeFolders(target);
+    if (c.targetHasFiles) {
+        WriteTextFile(target + "\\someone's.txt", "someone's");
+        WriteTextFile(target + "\\Samples\\QB_theirs.xls", "someone's");
+    }
+    const std::string link = Path(c.link);
+    MakeFolders(std::filesystem::path(link).parent_path().string());
+    if (c.ownFile) WriteTextFile(Path(c.ownFile), "ours");
+    const std::set<std::string> before = Listing(target);
+    {
+        FolderLink made(link, target);
+        ASSERT_TRUE(made.made());
+        c.run(scratch);
+        EXPECT_TRUE(HasReparseAttribute(link)) << "the link is left in place";
+    }
+    EXPECT_TRUE(Exists(target));
+    EXPECT_EQ(Listing(target), before);
+    if (c.ownFile) EXPECT_FALSE(Exists(Path(c.ownFile))) << "the routine still did its work beside the link";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkedFolder,
+    ::testing::Values(
+        LinkCase{"RemovingALinkToAnEmptyFolder", "Product", false,
+                 [](const std::string& s) { EXPECT_EQ(jx::RemoveFolder(s + "\\Product"), 0); }, nullptr},
+        LinkCase{"EmptyingALinkToAFolderWithFiles", "Product", true,
+                 [](const std::string& s) { jx::EmptyAndRemoveFolder(s + "\\Product"); }, nullptr},
+        LinkCase{"EmptyingALinkToAnEmptyFolder", "Product", false,
+                 [](const std::string& s) { jx::EmptyAndRemoveFolder(s + "\\Product"); }, nullptr},
+        LinkCase{"ALinkAmongTheFilesToAFolderWithFiles", "Product\\Extra", true,
+                 [](const std::string& s) { jx::EmptyAndRemoveFolder(s + "\\Product"); }, "Product\\own.xls"},
+        LinkCase{"ALinkAmongTheFilesToAnEmptyFolder", "Product\\Extra", false,
+                 [](const std::string& s) { jx::EmptyAndRemoveFolder(s + "\\Product"); }, "Product\\own.xls"},
+        // The writability probe: a leftover probe folder is removed, and the test writes a file in
+        // a fresh one and deletes it again. A probe that is a link makes the folder unusable.
+        LinkCase{"TheProbeOfTheWritabilityTest", "Shared\\x_10", false,
+                 [](const std::string& s) { EXPECT_EQ(jx::CanCreateInFolder(s + "\\Shared", 1), 0); }, nullptr},
+        LinkCase{"TheProbeOfTheBaseFolderChoice", "Shared\\x_10", false,
+                 [](const std::string& s) {
+                     EXPECT_EQ(jx::ChooseWritableFolder(s + "\\Shared"), s + "\\Profile") << "the user's profile instead";
+                 },
+                 nullptr}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Removal, ALinkIsToldByItsAttributeInItsPathAndInAListing) {
+    const std::string target = Path("Outside");
+    MakeFolders(target);
+    MakeFolders(Path("Listed\\Folder"));
+    WriteTextFile(Path("Listed\\file.txt"), "a file");
+    FolderLink made(Path("Listed\\Link"), target);
+    ASSERT_TRUE(made.made());
+
+    EXPECT_TRUE(jx::IsLink(Path("Listed\\Link")));
+    for (const char* plain : {"Listed\\Folder", "Listed\\file.txt", "Listed\\missing", "Outside"})
+        EXPECT_FALSE(jx::IsLink(Path(plain))) << plain;
+    std::map<std::string, bool> links;
+    for (const jx::FolderEntry& entry : jx::ListFolder(Path("Listed")))
+        if (entry.name[0] != '.') links[entry.name] = entry.isLink;
+    EXPECT_EQ(links, (std::map<std::string, bool>{{"Folder", false}, {"Link", true}, {"file.txt", false}}));
 }
