@@ -1,5 +1,7 @@
 #include "links.h"
 
+#include "start_process.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -36,9 +38,7 @@ bool StartUnix(const char* program, const std::vector<std::string>& arguments) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return false;
+    if (!jxtools::StartProcess(path.c_str(), commandLine.data(), 0, nullptr, nullptr, &startup, &started)) return false;
     if (started.hThread) CloseHandle(started.hThread);
     if (started.hProcess) CloseHandle(started.hProcess);
     return true;
