@@ -525,7 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::string& s) { EXPECT_EQ(jx::CanCreateInFolder(s + "\\Shared", 1), 0); }, nullptr},
         LinkCase{"TheProbeOfTheBaseFolderChoice", "Shared\\x_10", false,
                  [](const std::string& s) {
-                     EXPECT_EQ(jx::ChooseWritableFolder(s + "\\Shared"), s + "\\Profile") << "the user's profile instead";
+                     EXPECT_EQ(jx::ChooseWritableFolder(s + "\\Shared"), s + "\\Profile")
+                         << "the user's profile instead";
                  },
                  nullptr}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
