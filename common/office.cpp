@@ -24,10 +24,10 @@ int ReadInstallRoot(RegistryAccess& access, int version, std::string& text, bool
 
 }  // namespace
 
-int FindMachineExcelFolder(int newest, int oldest, std::string& folder, NonTextPath rule) {
+int FindMachineExcelFolder(int oldest, std::string& folder, NonTextPath rule) {
     RegistryAccess family(HKEY_LOCAL_MACHINE, RegistryView::Family);
     RegistryAccess native(HKEY_LOCAL_MACHINE, RegistryView::Native64);
-    for (int version = newest; version >= oldest; --version) {
+    for (int version = kNewestOffice; version >= oldest; --version) {
         for (RegistryAccess* view : {&family, &native}) {
             std::string text;
             bool isText = false;
@@ -42,9 +42,9 @@ int FindMachineExcelFolder(int newest, int oldest, std::string& folder, NonTextP
     return 0;
 }
 
-int FindUserExcelFolder(int newest, int oldest, std::string& folder) {
+int FindUserExcelFolder(int oldest, std::string& folder) {
     RegistryAccess user(HKEY_CURRENT_USER);
-    for (int version = newest; version >= oldest; --version) {
+    for (int version = kNewestOffice; version >= oldest; --version) {
         std::string text;
         bool isText = false;
         if (!ReadInstallRoot(user, version, text, isText)) continue;

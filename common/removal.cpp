@@ -41,8 +41,8 @@ constexpr std::array<const char*, 8> kInstallFolderKeys{"JXCalc", "JXChart", "JX
 constexpr std::array<const char*, 7> kInstalledMarkKeys{"Lattiform", "JXCalc", "JXChart", "JXFormat",
                                                         "JXPivot",   "JXZevi", "JXViruv"};
 
-// Office versions whose Excel program folder the clean-up looks at, newest first.
-constexpr int kNewestOffice = 15, kOldestOffice = 9;
+// The oldest Office version whose Excel program folder the clean-up looks at (newest first).
+constexpr int kOldestOffice = 9;
 
 
 void DeleteIn(const std::string& folder, const std::string& file) {
@@ -52,7 +52,7 @@ void DeleteIn(const std::string& folder, const std::string& file) {
 // Excel's program folder of the newest Office version found on the machine; empty when none is.
 std::string MachineExcelFolder() {
     std::string folder;
-    FindMachineExcelFolder(kNewestOffice, kOldestOffice, folder);
+    FindMachineExcelFolder(kOldestOffice, folder);
     return folder;
 }
 

@@ -83,9 +83,9 @@ void BackToExcel(MainView& view) {
         view.Close();
         return;
     }
-    // Excel itself; this command knows versions 12 down to 8 only.
+    // Excel itself, of the newest Office version registered.
     std::string excelFolder;
-    if (!jx::FindMachineExcelFolder(12, 8, excelFolder)) return;
+    if (!jx::FindMachineExcelFolder(kOldestOffice, excelFolder)) return;
     const std::string excel = jx::FileIn(excelFolder, "Excel.exe");
     if (!jx::FileExists(excel)) return;
     view.Open(excel, SW_SHOWNORMAL);

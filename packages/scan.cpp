@@ -43,16 +43,17 @@ bool HasLegacyZadavoFolder() {
 
 int FindExcelFolder() {
     std::string folder;
-    const int found = jx::FindMachineExcelFolder(15, 8, folder);
+    const int found = jx::FindMachineExcelFolder(kOldestOffice, folder);
     State().excelFolder = folder;
     if (!found) jx::ShowMessage("Unable to Identify valid Excel Version");
     return found;
 }
 
 void StoreExcelFolderSetting() {
-    // Versions 13 and up are not stored: the setting keeps what an earlier run stored.
+    // The activation of add-ins reads the setting; when no version answers it keeps what an earlier
+    // run stored.
     std::string folder;
-    if (jx::FindMachineExcelFolder(12, 8, folder)) jx::SetProductValue("", jx::values::kExcelfolder, folder);
+    if (jx::FindMachineExcelFolder(kOldestOffice, folder)) jx::SetProductValue("", jx::values::kExcelfolder, folder);
 }
 
 void ScanInstalled(MainView& view) {

@@ -7,8 +7,12 @@
 
 namespace packages {
 
-int FindExcelFolder();              // versions 15..8 into the state; a box when none answers
-void StoreExcelFolderSetting();     // versions 12..8 into the root setting "Excelfolder"
+// The oldest Office version the package manager looks for: at start-up, for the stored setting and
+// for Back to Excel, each searching from the newest version down.
+inline constexpr int kOldestOffice = 8;
+
+int FindExcelFolder();              // Excel's folder into the state; a box when no version answers
+void StoreExcelFolderSetting();     // the same search into the root setting "Excelfolder"
 void ScanInstalled(MainView& view);
 void ReadActiveFlags(MainView& view);
 void ApplyRowStates(MainView& view);

@@ -45,8 +45,8 @@ const char* const kDoneCaption = "JX-Veded Uninstall";
 // The program that started this copy, and an Excel the user has just closed, need a moment to end
 // before their files are tested.
 constexpr int kSettleMs = 2000;
-// Office versions whose per-user install the in-use test looks at, newest first.
-constexpr int kNewestOffice = 15, kOldestOffice = 9;
+// The oldest Office version whose per-user install the in-use test looks at (newest first).
+constexpr int kOldestOffice = 9;
 // The working folder while the install folder goes: never inside it.
 const char* const kNeutralWorkingFolder = "C:\\";
 // The environment variable naming the folder to stand in while the uninstall-programs folder goes.
@@ -217,7 +217,7 @@ Outcome UninstallVeded(UninstallView& view) {
 
 int IsAddinInUse(RunTexts& texts) {
     // A per-user Office install names the Excel this user runs.
-    jx::FindUserExcelFolder(kNewestOffice, kOldestOffice, texts.excelFolder);
+    jx::FindUserExcelFolder(kOldestOffice, texts.excelFolder);
 
     const std::string userCopy = jx::FileIn(jx::GetProductValue("", values::kStartUpExcel), Veded().addin);
     jx::DeleteFileAt(userCopy);

@@ -23,8 +23,8 @@ namespace values = jx::values;
 
 const jx::Product& Veded() { return jx::kProducts[jx::kVeded]; }
 
-// The Office versions whose Excel the product works with, newest first.
-constexpr int kNewestOffice = 15, kOldestOffice = 8;
+// The oldest Office version whose Excel the product works with (the search goes newest first).
+constexpr int kOldestOffice = 8;
 
 const char* const kExcelOpenQuestion = "Excel is open - close Excel and click 'Yes' to Install!";
 const char* const kSetupCaption = "JX-Veded Setup";
@@ -194,7 +194,7 @@ bool StartUp(SetupView& view, SetupRun& run) {
     while (view.IsExcelOpen())
         if (!jx::ShowMessage(kExcelOpenQuestion, kSetupCaption, 1)) return false;
 
-    if (!jx::FindMachineExcelFolder(kNewestOffice, kOldestOffice, run.excelFolder, jx::NonTextPath::Stop)) {
+    if (!jx::FindMachineExcelFolder(kOldestOffice, run.excelFolder, jx::NonTextPath::Stop)) {
         ShowPlainMessage(kNoExcel);
         return false;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Seeds the demo product family into a Wine prefix ($WINEPREFIX, default the demo prefix
 # build/demo-prefix): Zadavo, Dode and Veded active, Vurev and Turbolizer paused, Doved and Dida not
-# installed; their folders with add-in files under C:\ProgramData\vorn, an Office 12 Excel folder
-# with XLStart, JXPackages.exe in C:\ProgramData and the Excel double's command bars. The seeder
+# installed; their folders with add-in files under C:\ProgramData\vorn, 64-bit Microsoft 365's Excel
+# folder C:\Program Files\Microsoft Office\root\Office16 with XLSTART (registered as Office 16 in
+# the 64-bit view), JXPackages.exe in C:\ProgramData and the Excel double's command bars. The seeder
 # (tools/robot/demo_family.cpp) reads the product catalog, so names are never repeated here.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

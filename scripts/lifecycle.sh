@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The family's life cycle across the five programs, on a machine of its own (tests/lifecycle_test.cpp):
-# Office 2007 and the Zadavo product installed, the user's own files; Veded installed from its
+# an Office and the Zadavo product installed, the user's own files; Veded installed from its
 # source folder, the package manager started from the desktop shortcut, Veded paused and activated,
 # Zadavo uninstalled from the package manager, Veded uninstalled from the start menu; then the
 # machine compared with how it was, and the residue list printed.
@@ -12,18 +12,35 @@
 #   bash scripts/lifecycle.sh --ctest   the life-cycle test of the test suite (CTest runs it inside
 #                                       a finished build): the same run under the null driver, in
 #                                       a copy of the fresh test prefix
+#   --office microsoft365               (with either) the machine has 64-bit Microsoft 365 instead
+#                                       of 32-bit Office 2007 ("--office office2007", the default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
 mode=pictures
-if [ "${1:-}" = --ctest ]; then mode=ctest; fi
+office=office2007
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --ctest) mode=ctest ;;
+    --office) office=${2:?--office needs office2007 or microsoft365}; shift ;;
+    *) echo "lifecycle.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+case "$office" in
+  office2007) machine= ;;
+  microsoft365) machine=-$office ;;
+  *) echo "lifecycle.sh: no machine with Office \"$office\" (office2007, microsoft365)" >&2; exit 2 ;;
+esac
+export JX_LIFECYCLE_OFFICE=$office
 
 if [ $mode = pictures ]; then
   "$top/scripts/deps.sh"
   "$top/scripts/build.sh" demo test_lifecycle
 fi
 . "$top/scripts/wine-env.sh"
-root="$B/lifecycle/$mode"
+# Each machine in a folder of its own, so that the two tests of the suite can run side by side.
+root="$B/lifecycle/$mode$machine"
 jx_use_prefix "$root/wineprefix" "$root/home"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -65,7 +82,7 @@ if [ $mode = ctest ]; then
 fi
 
 # Pictures: under Xvfb, on the first free display number.
-shots="$B/screenshots/lifecycle"
+shots="$B/screenshots/lifecycle$machine"
 rm -rf "$shots"
 mkdir -p "$shots"
 jx_start_xvfb

@@ -32,19 +32,35 @@ protected:
     }
 };
 
-// The Excel world with an Excel installed as 32-bit Office 2007 records itself: its program folder
-// (with the trailing backslash Office writes) and start-up folder in the scratch folder, and the
-// user's XLSTART folder.
+// An Office installation as it records itself: its version, the registry view of its InstallRoot
+// key, its program folder below the scratch folder, and its start-up folder's name as it spells it.
+struct OfficeInstall {
+    int version;
+    REGSAM view;
+    const char* folder;
+    const char* startUp;
+};
+// 32-bit Office 2007.
+inline constexpr OfficeInstall kOffice2007{12, kView32, "Office12", "XLStart"};
+// 64-bit Microsoft 365 (Office 2016 to 2024 register as 16.0 too), in the 64-bit view only.
+inline constexpr OfficeInstall kMicrosoft365{16, kView64, "Program Files\\Microsoft Office\\root\\Office16", "XLSTART"};
+
+// The Excel world with an Excel installed, 32-bit Office 2007 unless a fixture names another
+// Office: its program folder (with the trailing backslash Office writes) and start-up folder in the
+// scratch folder, and the user's XLSTART folder.
 class OfficeWorld : public ExcelWorld {
 protected:
+    virtual OfficeInstall Office() const { return kOffice2007; }
+
     void SetUp() override {
         ExcelWorld::SetUp();
-        excelFolder = Path("Office12") + "\\";
-        excelStartUp = Path("Office12\\XLStart");
+        const OfficeInstall office = Office();
+        excelFolder = Path(office.folder) + "\\";
+        excelStartUp = excelFolder + office.startUp;
         userXLStart = appData + "\\Microsoft\\Excel\\XLSTART";
         MakeFolders(excelStartUp);
         MakeFolders(userXLStart);
-        RegisterOffice(12, excelFolder);
+        RegisterOffice(office.version, excelFolder, office.view);
     }
     std::string InExcelStart(const std::string& file) const { return excelStartUp + "\\" + file; }
     std::string InUserStart(const std::string& file) const { return userXLStart + "\\" + file; }

@@ -2,12 +2,14 @@
 // probes, the shell's folders and the Excel 2007 warning.
 #include "world.h"
 
+#include <set>
 #include <vector>
 
 #include "files.h"
 #include "folders.h"
 #include "office.h"
 #include "options.h"
+#include "placed_files.h"
 #include "settings.h"
 #include "text.h"
 
@@ -263,7 +265,7 @@ TEST_P(OfficeSearch, NewestVersionInEitherViewWins) {
         else RegSetDword(HKEY_LOCAL_MACHINE, key, "Path", 1, e.view);
     }
     std::string folder = "sentinel";
-    EXPECT_EQ(jx::FindMachineExcelFolder(15, 8, folder, c.rule), c.found);
+    EXPECT_EQ(jx::FindMachineExcelFolder(8, folder, c.rule), c.found);
     EXPECT_EQ(folder, c.folder);
 }
 
@@ -284,7 +286,19 @@ INSTANTIATE_TEST_SUITE_P(
         OfficeSearchCase{"SameVersionThirtyTwoBitFirst",
                          {{14, kView32, "C:\\Office14\\"}, {14, kView64, "C:\\Office14x64\\"}},
                          NonTextPath::Skip, 1, "C:\\Office14\\"},
-        OfficeSearchCase{"OutsideTheRangeIsNotSeen", {{16, kView32, "C:\\Office16\\"}, {7, kView32, "C:\\Office7\\"}},
+        // Office 2016 to 2024 and Microsoft 365 all register as 16.0: the newest version known.
+        OfficeSearchCase{"SixteenWinsOverFifteen",
+                         {{15, kView32, "C:\\Office15\\"}, {16, kView32, "C:\\Office16\\"}},
+                         NonTextPath::Skip, 1, "C:\\Office16\\"},
+        OfficeSearchCase{"SixteenSixtyFourBitWinsOverFifteen",
+                         {{15, kView32, "C:\\Office15\\"}, {16, kView64, "C:\\Office16x64\\"}},
+                         NonTextPath::Skip, 1, "C:\\Office16x64\\"},
+        OfficeSearchCase{"MicrosoftThreeSixtyFiveSixtyFourBitAlone",
+                         {{16, kView64, "C:\\Program Files\\Microsoft Office\\root\\Office16\\"}},
+                         NonTextPath::Skip, 1, "C:\\Program Files\\Microsoft Office\\root\\Office16\\"},
+        OfficeSearchCase{"OutsideTheRangeIsNotSeen",
+                         {{17, kView32, "C:\\Office17\\"}, {17, kView64, "C:\\Office17x64\\"},
+                          {7, kView32, "C:\\Office7\\"}},
                          NonTextPath::Skip, 0, ""},
         OfficeSearchCase{"NumberIsSkipped", {{15, kView32, nullptr}, {11, kView32, "C:\\Office11\\"}},
                          NonTextPath::Skip, 1, "C:\\Office11\\"},
@@ -292,16 +306,44 @@ INSTANTIATE_TEST_SUITE_P(
                          NonTextPath::Stop, 1, ""}),
     [](const ::testing::TestParamInfo<OfficeSearchCase>& info) { return std::string(info.param.name); });
 
+// Office writes its folder with a trailing backslash, so a start-up path built on it holds a doubled
+// one; every file operation on it still names the file in Office 16's "XLSTART", in each spelling.
+TEST_F(Folders, StartUpPathsOnAFolderEndingWithABackslashNameItsXLSTART) {
+    const std::string office16 = Path("Program Files\\Microsoft Office\\root\\Office16");
+    MakeFolders(office16 + "\\XLSTART");
+    for (auto spelling : {jx::StartupSpelling::XLStart, jx::StartupSpelling::xlstart, jx::StartupSpelling::XLSTART}) {
+        const std::string startUp = jx::ExcelStartupFolder(office16 + "\\", spelling);
+        SCOPED_TRACE(startUp);
+        const std::string addin = jx::FileIn(startUp, "a.xla"), renamed = jx::FileIn(startUp, "b.xla");
+        EXPECT_TRUE(jx::CreateEmptyFile(addin));
+        EXPECT_TRUE(jx::FileExists(addin));
+        EXPECT_TRUE(jx::RenameFile(addin, renamed));
+        EXPECT_TRUE(jx::CopyFileOver(renamed, addin));
+        EXPECT_EQ(jx::ListFolder(startUp, "*.xla").size(), 2u);
+        EXPECT_EQ(Listing(office16), (std::set<std::string>{"XLSTART", "XLSTART\\a.xla", "XLSTART\\b.xla"}));
+        EXPECT_TRUE(jx::DeleteFileAt(addin));
+        EXPECT_TRUE(jx::DeleteFileAt(renamed));
+        EXPECT_EQ(Listing(office16), std::set<std::string>{"XLSTART"});
+    }
+}
+
 TEST_F(Folders, UserRootOfficeSearchEndsAtTheFirstValue) {
     const auto key = [](int v) { return "Software\\Microsoft\\Office\\" + std::to_string(v) + ".0\\Excel\\InstallRoot"; };
     std::string folder = "as read at start";
-    EXPECT_EQ(jx::FindUserExcelFolder(15, 9, folder), 0);
+    EXPECT_EQ(jx::FindUserExcelFolder(9, folder), 0);
+    EXPECT_EQ(folder, "as read at start");
+    RegSet(HKEY_CURRENT_USER, key(17), "Path", "C:\\Office17\\");
+    RegSet(HKEY_CURRENT_USER, key(8), "Path", "C:\\Office8\\");
+    EXPECT_EQ(jx::FindUserExcelFolder(9, folder), 0) << "outside the range";
     EXPECT_EQ(folder, "as read at start");
     RegSetDword(HKEY_CURRENT_USER, key(14), "Path", 1);
     RegSet(HKEY_CURRENT_USER, key(12), "Path", "C:\\Office12\\");
-    EXPECT_EQ(jx::FindUserExcelFolder(15, 9, folder), 1);
+    EXPECT_EQ(jx::FindUserExcelFolder(9, folder), 1);
     EXPECT_EQ(folder, "as read at start") << "a number ends the search without replacing the folder";
     RegSet(HKEY_CURRENT_USER, key(15), "Path", "C:\\Office15\\");
-    EXPECT_EQ(jx::FindUserExcelFolder(15, 9, folder), 1);
+    EXPECT_EQ(jx::FindUserExcelFolder(9, folder), 1);
     EXPECT_EQ(folder, "C:\\Office15\\");
+    RegSet(HKEY_CURRENT_USER, key(16), "Path", "C:\\Office16\\");
+    EXPECT_EQ(jx::FindUserExcelFolder(9, folder), 1);
+    EXPECT_EQ(folder, "C:\\Office16\\");
 }

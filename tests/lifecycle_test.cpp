@@ -1,6 +1,7 @@
 // The family's life cycle as a user meets it, across the five programs, on a machine of its own
-// (scripts/lifecycle.sh gives it a fresh prefix): Office 2007 and one other product installed, the
-// user's own files in the folders the family touches; then Veded installed from its source folder,
+// (scripts/lifecycle.sh gives it a fresh prefix): an Office (32-bit Office 2007, or 64-bit
+// Microsoft 365 as most users have it today) and one other product installed, the user's own files
+// in the folders the family touches; then Veded installed from its source folder,
 // the package manager started from the desktop shortcut, Veded paused and activated, the other
 // product uninstalled from the package manager, and Veded, now the last product, uninstalled from
 // the start menu. Afterwards the machine must be as it was, but for the other product (its own
@@ -53,6 +54,28 @@ std::string Env(const char* name) {
 }
 
 std::string Key(const jx::Product& p) { return std::string(kMakerKey) + "\\" + p.key; }
+
+// The Office of the machine, as it registers itself: named by JX_LIFECYCLE_OFFICE (scripts/lifecycle.sh
+// --office), 32-bit Office 2007 when unset.
+struct Office {
+    const char* name;
+    int version;
+    REGSAM view;           // the registry view its InstallRoot key is in
+    const char* folder;    // Excel's program folder, with the trailing backslash Office writes
+    const char* startUp;   // its start-up folder inside, as Office spells it
+};
+constexpr Office kOffices[] = {
+    {"office2007", 12, KEY_WOW64_32KEY, "C:\\Program Files (x86)\\Microsoft Office\\Office12\\", "XLStart"},
+    // Office 2016 to 2024 and Microsoft 365 register as 16.0; 64-bit is the default since 2019.
+    {"microsoft365", 16, KEY_WOW64_64KEY, "C:\\Program Files\\Microsoft Office\\root\\Office16\\", "XLSTART"},
+};
+
+const Office* OfficeOfThisMachine() {
+    const std::string name = Env("JX_LIFECYCLE_OFFICE");
+    for (const Office& office : kOffices)
+        if (name.empty() ? &office == kOffices : name == office.name) return &office;
+    return nullptr;
+}
 
 // A program the shell started: found by one of its windows, awaited by its process.
 class Started {
@@ -154,8 +177,11 @@ protected:
         allUsers = Env("ALLUSERSPROFILE");
         ASSERT_FALSE(userProfile.empty() || appData.empty() || allUsers.empty());
         userXLStart = appData + "\\Microsoft\\Excel\\XLSTART";
-        excelFolder = "C:\\Program Files (x86)\\Microsoft Office\\Office12\\";
-        excelStartUp = excelFolder + "XLStart";
+        office = OfficeOfThisMachine();
+        ASSERT_TRUE(office) << "JX_LIFECYCLE_OFFICE names no Office this test knows: " << Env("JX_LIFECYCLE_OFFICE");
+        std::printf("the machine's Office: %s\n", office->name);
+        excelFolder = office->folder;
+        excelStartUp = excelFolder + office->startUp;
         sharedData = allUsers;   // Vista and later: the shared data folder is the all-users profile
         zadavoFolder = sharedData + "\\VORN\\JXFormat";
         installFolder = sharedData + "\\VORN\\JxViruv";
@@ -172,9 +198,9 @@ protected:
     // ---- The machine before -------------------------------------------------------------------
 
     void PrepareMachine() {
-        // Office 2007 as 32-bit Office registers it, and its start-up folder.
+        // The Office as it registers itself, and its start-up folder.
         jxtest::MakeFolders(excelStartUp);
-        jxtest::RegisterOffice(12, excelFolder);
+        jxtest::RegisterOffice(office->version, excelFolder, office->view);
 
         // Excel's command bars as the add-ins left them, and one of the user's own.
         std::vector<exceldouble::Bar> bars;
@@ -255,6 +281,7 @@ protected:
 
         const jx::Product& veded = jx::kProducts[jx::kVeded];
         EXPECT_NE(RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installed"), "<missing>");
+        EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, Key(veded), "ExcelFolder"), excelFolder) << "the installer found Excel";
         EXPECT_TRUE(lifecycle::Folded(RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder")) ==
                     lifecycle::Folded(installFolder))
             << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder");
@@ -428,6 +455,7 @@ protected:
         return allUsers + "\\Start Menu\\Programs\\JX-Excel Uninstall Programs\\Uninstall JX-Veded.lnk";
     }
 
+    const Office* office = nullptr;
     std::string source, marks, userProfile, appData, allUsers, userXLStart, excelFolder, excelStartUp, sharedData,
         zadavoFolder, installFolder, downloads;
     std::vector<std::string> userFiles;

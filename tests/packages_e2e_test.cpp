@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "double_control.h"
 #include "excel_world.h"
 #include "files.h"
+#include "placed_files.h"
 #include "robot_gtest.h"
 
 namespace {
@@ -347,6 +349,37 @@ TEST_F(PackagesEndToEnd, WhileExcelRunsASwitchIsRefusedAndNothingChanges) {
     ASSERT_TRUE(robot::Answer(open, IDOK));
     ASSERT_TRUE(robot::Settle(window));
     EXPECT_TRUE(app.Running());
+}
+
+// ---- Today's machine: 64-bit Microsoft 365 ------------------------------------------------------
+
+class PackagesOnMicrosoft365 : public PackagesEndToEnd {
+protected:
+    jxtest::OfficeInstall Office() const override { return jxtest::kMicrosoft365; }
+};
+
+TEST_F(PackagesOnMicrosoft365, ExcelIsFoundItsXLSTARTTakesTheAddinsAndBackToExcelStartsIt) {
+    const Product& dode = kProducts[jx::kDode];
+    Seed({A, A, M, M, M, M, M});
+    const std::string excelStarted = InstallExcelStandIn();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(robot::Boxes(app.id()).empty()) << "Excel is found: " << robot::Describe(app.id());
+    EXPECT_EQ(RootSetting("Excelfolder"), excelFolder) << "start-up stores the Excel folder";
+
+    ASSERT_NO_FATAL_FAILURE(Switch(dode, Is::Paused));
+    EXPECT_FALSE(jxtest::Exists(InExcelStart("jxcalc.xla")));
+    EXPECT_EQ(jxtest::ReadTextFile(Folder(dode) + "\\jxcalc.xla"), "jxcalc.xla as Excel had it");
+    ASSERT_NO_FATAL_FAILURE(Switch(dode, Is::Active));
+    EXPECT_EQ(jxtest::ReadTextFile(InExcelStart("jxcalc.xla")), "jxcalc.xla as Excel had it");
+    EXPECT_EQ(jxtest::Listing(excelFolder + "XLSTART"),
+              (std::set<std::string>{"jxcalc.xla", "jxformat.xla", jx::kCommonAddin}));
+
+    // Back to Excel starts its Excel.exe and closes the window.
+    ASSERT_TRUE(robot::Click(window, 1023));
+    DWORD code = 1;
+    ASSERT_TRUE(app.WaitExit(kCommandTimeoutMs, &code));
+    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(robot::WaitFor([&] { return jxtest::Exists(excelStarted); }, kCommandTimeoutMs, "Excel to start"));
 }
 
 // ---- Automatic pass ----------------------------------------------------------------------------

@@ -214,39 +214,38 @@ TEST_F(PackagesLogic, RefreshShowsChangesMadeOutsideTheWindow) {
 struct ExcelCase {
     const char* name;
     std::vector<int> versions;      // registered, each with folder "C:\Office<v>\"
-    const char* found;              // FindExcelFolder's folder
-    const char* stored;             // "Excelfolder" afterwards ("<missing>" when not written)
+    const char* folder;             // FindExcelFolder's folder, and the stored "Excelfolder" afterwards
 };
 
 void PrintTo(const ExcelCase& c, std::ostream* os) { *os << c.name; }
 
 class ExcelFolders : public CleanWorld, public ::testing::WithParamInterface<ExcelCase> {};
 
-TEST_P(ExcelFolders, NewestVersionWinsAndOnlyOldOnesAreStored) {
+TEST_P(ExcelFolders, NewestVersionWinsAndIsStored) {
     const ExcelCase& c = GetParam();
     packages::ResetState();
     for (int v : c.versions) RegisterOffice(v, "C:\\Office" + std::to_string(v) + "\\");
     EXPECT_EQ(packages::FindExcelFolder(), 1);
-    EXPECT_EQ(packages::State().excelFolder, c.found);
+    EXPECT_EQ(packages::State().excelFolder, c.folder);
     packages::StoreExcelFolderSetting();
-    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVorn, "Excelfolder"), c.stored);
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVorn, "Excelfolder"), c.folder);
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scan, ExcelFolders,
-    ::testing::Values(ExcelCase{"Only15", {15}, "C:\\Office15\\", "<missing>"},
-                      ExcelCase{"Only14", {14}, "C:\\Office14\\", "<missing>"},
-                      ExcelCase{"Thirteen", {13}, "C:\\Office13\\", "<missing>"},
-                      ExcelCase{"FifteenAndEleven", {15, 11}, "C:\\Office15\\", "C:\\Office11\\"},
-                      ExcelCase{"TwelveAndNine", {9, 12}, "C:\\Office12\\", "C:\\Office12\\"},
-                      ExcelCase{"Eight", {8}, "C:\\Office8\\", "C:\\Office8\\"}),
+    ::testing::Values(ExcelCase{"Only16", {16}, "C:\\Office16\\"},
+                      ExcelCase{"SixteenAndTwelve", {12, 16}, "C:\\Office16\\"},
+                      ExcelCase{"Thirteen", {13}, "C:\\Office13\\"},
+                      ExcelCase{"FifteenAndEleven", {15, 11}, "C:\\Office15\\"},
+                      ExcelCase{"TwelveAndNine", {9, 12}, "C:\\Office12\\"},
+                      ExcelCase{"Eight", {8}, "C:\\Office8\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PackagesLogic, NoExcelVersionIsReportedAndLeavesTheFolderEmpty) {
     DeleteWorldKeys();
     RegisterOffice(7, "C:\\Office7\\");
-    RegisterOffice(16, "C:\\Office16\\");
+    RegisterOffice(17, "C:\\Office17\\", kView64);
     RegSet(HKEY_LOCAL_MACHINE, kVorn, "Excelfolder", "C:\\Earlier\\");
     Boxes().Answer(IDOK);
     EXPECT_EQ(packages::FindExcelFolder(), 0);
@@ -673,26 +672,35 @@ TEST_F(PackagesLogic, BackToExcelReopensTheReturnFile) {
     EXPECT_EQ(view.closes, 1);
 }
 
-TEST_F(PackagesLogic, BackToExcelStartsExcelOfVersionTwelveDownToEight) {
-    DeleteWorldKeys();
-    RegisterOffice(14, Path("Office14"));
-    RegisterOffice(9, Path("Office9"));
-    MakeFolders(Path("Office9"));
-    WriteTextFile(Path("Office9\\Excel.exe"), "exe");
-    WriteTextFile(Path("Office14\\Excel.exe"), "exe");
-    packages::State().returnFile = Path("missing.xls");
-    FakeView view;
-    packages::BackToExcel(view);
-    ASSERT_EQ(view.opened.size(), 1u);
-    EXPECT_EQ(view.opened[0], Path("Office9") + "\\Excel.exe");
-    EXPECT_EQ(view.closes, 1);
+TEST_F(PackagesLogic, BackToExcelStartsExcelOfTheNewestVersionSixteenDownToEight) {
+    const std::pair<int, REGSAM> offices[] = {{16, kView64}, {14, kView32}, {8, kView32}};
+    for (const auto& [newest, _] : offices) {
+        SCOPED_TRACE(newest);
+        DeleteWorldKeys();
+        for (const auto& [version, view] : offices) {
+            if (version > newest) continue;
+            const std::string folder = Path("Office" + std::to_string(version));
+            MakeFolders(folder);
+            WriteTextFile(folder + "\\Excel.exe", "exe");
+            RegisterOffice(version, folder, view);
+        }
+        packages::State().returnFile = Path("missing.xls");
+        FakeView view;
+        packages::BackToExcel(view);
+        ASSERT_EQ(view.opened.size(), 1u);
+        EXPECT_EQ(view.opened[0], Path("Office" + std::to_string(newest)) + "\\Excel.exe");
+        EXPECT_EQ(view.closes, 1);
+    }
 }
 
-TEST_F(PackagesLogic, BackToExcelWithOnlyNewerVersionsDoesNothing) {
+TEST_F(PackagesLogic, BackToExcelOutsideSixteenToEightDoesNothing) {
     DeleteWorldKeys();
-    MakeFolders(Path("Office15"));
-    WriteTextFile(Path("Office15\\Excel.exe"), "exe");
-    RegisterOffice(15, Path("Office15"));
+    for (int version : {17, 7}) {
+        const std::string folder = Path("Office" + std::to_string(version));
+        MakeFolders(folder);
+        WriteTextFile(folder + "\\Excel.exe", "exe");
+        RegisterOffice(version, folder);
+    }
     FakeView view;
     packages::BackToExcel(view);
     EXPECT_TRUE(view.opened.empty());

@@ -184,6 +184,38 @@ TEST_F(QuickdelEndToEnd, YesAsksAgainUntilExcelLetsGoThenTheUninstallRuns) {
     ExpectVededGone();
 }
 
+// ---- Today's machine: 64-bit Microsoft 365 ------------------------------------------------------
+
+class QuickdelOnMicrosoft365 : public QuickdelEndToEnd {
+protected:
+    OfficeInstall Office() const override { return kMicrosoft365; }
+};
+
+TEST_F(QuickdelOnMicrosoft365, AsTheLastProductBothAddinsLeaveItsXLSTART) {
+    InstallVeded();
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd());
+
+    ExpectVededGone();
+    EXPECT_TRUE(Listing(excelStartup).empty()) << excelStartup;
+    EXPECT_FALSE(Exists(userStartup + "\\jxpause.xla"));
+    EXPECT_FALSE(MakerKeyExists());
+}
+
+TEST_F(QuickdelOnMicrosoft365, APerUserOfficeSixteenIsTheExcelWhoseXLSTARTIsEmptied) {
+    // Veded's setting still names an earlier Office; the user's own install of Office 16 is the
+    // Excel this user runs.
+    InstallVeded(/*registerOffice=*/false);
+    const std::string earlier = Path("Office12");
+    MakeFolders(earlier + "\\XLStart");
+    RegSet(HKEY_LOCAL_MACHINE, kVededKey, "ExcelFolder", earlier + "\\");
+    RegSet(HKEY_CURRENT_USER, "Software\\Microsoft\\Office\\16.0\\Excel\\InstallRoot", "Path", excelFolder + "\\");
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd());
+
+    ExpectVededGone();
+    EXPECT_TRUE(Listing(excelStartup).empty()) << excelStartup;
+    EXPECT_FALSE(MakerKeyExists());
+}
+
 // ---- Install folders that are no product folder of the maker ----------------------------------
 
 class ForeignInstallFolder : public QuickdelEndToEnd, public testing::WithParamInterface<bool> {};

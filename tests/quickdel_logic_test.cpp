@@ -373,7 +373,7 @@ void PrintTo(const UserRootCase& c, std::ostream* os) { *os << c.name; }
 
 class UserRootExcel : public QuickdelLogic, public testing::WithParamInterface<UserRootCase> {};
 
-TEST_P(UserRootExcel, TheInUseTestTakesTheNewestUserInstallBetween15And9) {
+TEST_P(UserRootExcel, TheInUseTestTakesTheNewestUserInstallBetween16And9) {
     const UserRootCase& c = GetParam();
     InstallVeded();
     for (const auto& [version, folder] : c.versions) {
@@ -393,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UserRootCase{"NoneKeepsTheSetting", {}, "setting"},
                     UserRootCase{"OneVersion", {{11, "Office11"}}, "Office11"},
                     UserRootCase{"NewestWins", {{9, "Office9"}, {15, "Office15"}, {12, "Office12"}}, "Office15"},
-                    UserRootCase{"OutsideTheRangeKeepsTheSetting", {{16, "Office16"}, {8, "Office8"}}, "setting"},
+                    UserRootCase{"SixteenWins", {{15, "Office15"}, {16, "Office16"}}, "Office16"},
+                    UserRootCase{"OutsideTheRangeKeepsTheSetting", {{17, "Office17"}, {8, "Office8"}}, "setting"},
                     // A version whose value is no text ends the search and keeps the folder.
                     UserRootCase{"NumberEndsTheSearch", {{14, "#"}, {12, "Office12"}}, "setting"}),
     [](const testing::TestParamInfo<UserRootCase>& info) { return std::string(info.param.name); });

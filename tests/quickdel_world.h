@@ -27,11 +27,14 @@ inline std::string ProductKey(const std::string& product) { return std::string(k
 
 class VededWorld : public ExcelWorld {
 protected:
+    // The machine's Office; a fixture of today's machine names Microsoft 365.
+    virtual OfficeInstall Office() const { return kOffice2007; }
+
     void SetUp() override {
         ExcelWorld::SetUp();
         if (HasFatalFailure()) return;
-        excelFolder = Path("Office\\Excel");
-        excelStartup = excelFolder + "\\XLStart";
+        excelFolder = Path(Office().folder);
+        excelStartup = excelFolder + "\\" + Office().startUp;
         userStartup = appData + "\\Microsoft\\Excel\\XLSTART";
         sharedData = allUsers + "\\Application Data";
         makerFolder = sharedData + "\\VORN";
@@ -70,7 +73,7 @@ protected:
             {"JXViruv", "1"},                 {"JXQNet", "1"},               {"JXQTotal", "1"},
             {"JXQFit", "1"}};
         for (const auto& [name, value] : values) RegSet(HKEY_LOCAL_MACHINE, kVededKey, name, value);
-        if (registerOffice) RegisterOffice(12, excelFolder + "\\");
+        if (registerOffice) RegisterOffice(Office().version, excelFolder + "\\", Office().view);
 
         exceldouble::SeedState(AddinBars());
         exceldouble::ClearCallLog();

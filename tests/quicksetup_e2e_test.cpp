@@ -274,6 +274,25 @@ TEST_F(SetupEndToEnd, OnceExcelIsClosedYesGoesOnWithTheInstall) {
     ExpectWorkbookOpened(sharedData);
 }
 
+TEST_F(SetupEndToEnd, OnMicrosoftThreeSixtyFiveAloneTheAddinsGoIntoItsXLSTART) {
+    // Today's machine: 64-bit Microsoft 365, registered as Office 16 in the 64-bit view only, with
+    // the trailing backslash it writes; the earlier Offices' folders stay, unregistered.
+    DeleteWorldKeys();
+    const std::string office16 = Path("Program Files\\Microsoft Office\\root\\Office16");
+    MakeFolders(office16 + "\\XLSTART");
+    RegisterOffice(16, office16 + "\\", kView64);
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(Value("ExcelFolder"), office16 + "\\");
+    EXPECT_EQ(MakerValue("ExcelFolder"), office16 + "\\");
+    EXPECT_EQ(Listing(office16), (std::set<std::string>{"XLSTART", "XLSTART\\JXViruv.xla", "XLSTART\\JXPause.xla"}));
+    for (const char* addin : {"JXViruv.xla", "JXPause.xla"})
+        EXPECT_EQ(ReadTextFile(office16 + "\\XLSTART\\" + addin), FromSource(addin)) << addin;
+    EXPECT_EQ(Listing(excel12), std::set<std::string>{"XLStart"});
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    ExpectWorkbookOpened(sharedData);
+}
+
 TEST_F(SetupEndToEnd, WithoutARegisteredExcelTheMessageIsAllAndNothingIsWritten) {
     DeleteWorldKeys();
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -313,7 +313,7 @@ void PrintTo(const ExcelSearchCase& c, std::ostream* os) { *os << c.name; }
 
 class SetupExcelSearch : public SetupLogic, public testing::WithParamInterface<ExcelSearchCase> {};
 
-TEST_P(SetupExcelSearch, TakesTheNewestOfficeFromFifteenToEightInEitherView) {
+TEST_P(SetupExcelSearch, TakesTheNewestOfficeFromSixteenToEightInEitherView) {
     const ExcelSearchCase& c = GetParam();
     DeleteWorldKeys();
     for (const Registration& r : c.registered) {
@@ -363,9 +363,11 @@ INSTANTIATE_TEST_SUITE_P(
     Offices, SetupExcelSearch,
     testing::Values(
         ExcelSearchCase{"TwelveOverEleven", {{11, k32, "Office11"}, {12, k32, "Office12"}}, "Office12"},
-        ExcelSearchCase{"FifteenIsTheNewestLooked", {{14, k32, "Office14"}, {15, k32, "Office15"}}, "Office15"},
-        ExcelSearchCase{"EightIsTheOldestLooked", {{16, k32, "Office16"}, {8, k32, "Office8"}}, "Office8"},
-        ExcelSearchCase{"SixteenIsNotLooked", {{16, k32, "Office16"}}, nullptr},
+        ExcelSearchCase{"SixteenIsTheNewestLooked", {{15, k32, "Office15"}, {16, k32, "Office16"}}, "Office16"},
+        ExcelSearchCase{"MicrosoftThreeSixtyFiveSixtyFourBit", {{12, k32, "Office12"}, {16, k64, "Office16"}},
+                        "Office16"},
+        ExcelSearchCase{"EightIsTheOldestLooked", {{17, k32, "Office17"}, {8, k32, "Office8"}}, "Office8"},
+        ExcelSearchCase{"SeventeenIsNotLooked", {{17, k32, "Office17"}, {17, k64, "Office17x64"}}, nullptr},
         ExcelSearchCase{"SevenIsNotLooked", {{7, k32, "Office7"}}, nullptr},
         ExcelSearchCase{"NoneRegistered", {}, nullptr},
         ExcelSearchCase{"SixtyFourBitOffice", {{14, k64, "Office14"}}, "Office14"},

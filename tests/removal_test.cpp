@@ -331,7 +331,7 @@ void PrintTo(const OfficeCase& c, std::ostream* os) {
 
 class OfficeVersion : public Removal, public ::testing::WithParamInterface<OfficeCase> {};
 
-TEST_P(OfficeVersion, PauseAddinsGoFromTheNewestExcelBetween15And9) {
+TEST_P(OfficeVersion, PauseAddinsGoFromTheNewestExcelBetween16And9) {
     for (int v : GetParam().versions) {
         const std::string folder = Path("Office" + std::to_string(v));
         MakeFolders(folder + "\\XLStart");
@@ -346,8 +346,8 @@ TEST_P(OfficeVersion, PauseAddinsGoFromTheNewestExcelBetween15And9) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OfficeVersion, ::testing::Values(
-    OfficeCase{{12, 11}, 12}, OfficeCase{{9}, 9}, OfficeCase{{15, 9}, 15}, OfficeCase{{16, 12}, 12},
-    OfficeCase{{16, 8}, 0}, OfficeCase{{}, 0}));
+    OfficeCase{{12, 11}, 12}, OfficeCase{{9}, 9}, OfficeCase{{15, 9}, 15}, OfficeCase{{16, 15}, 16},
+    OfficeCase{{17, 12}, 12}, OfficeCase{{17, 8}, 0}, OfficeCase{{}, 0}));
 
 TEST_F(Removal, EmptySettingsAndEnvironmentNeverDeleteAtTheDriveRoot) {
     // With no Excel folder, no USERPROFILE and no APPDATA the patterns would name the root of the

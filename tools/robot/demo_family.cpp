@@ -1,8 +1,8 @@
 // Seeds a demo product family into the Wine prefix it runs in (scripts/demo-family.sh runs it):
 // products in every state the package manager shows, their folders with add-in files under the
-// shared data folder, an Office 12 Excel folder with its XLStart, the active products' add-ins in
-// both start-up folders, the package manager where the installer puts it, and the Excel double's
-// command bars. Everything is read from the product catalog; only the states are chosen here.
+// shared data folder, 64-bit Microsoft 365's Excel folder with its XLSTART, the active products'
+// add-ins in both start-up folders, the package manager where the installer puts it, and the Excel
+// double's command bars. Everything is read from the product catalog; only the states are chosen here.
 #include <windows.h>
 
 #include <array>
@@ -25,7 +25,9 @@ enum class Is { Active, Paused, Missing };
 constexpr std::array<Is, 7> kDemoStates = {Is::Active, Is::Active, Is::Paused, Is::Missing,
                                            Is::Paused, Is::Missing, Is::Active};
 
-const char* const kExcelFolder = "C:\\Program Files\\Microsoft Office\\Office12\\";
+// Today's machine: 64-bit Microsoft 365 (Office 16), the folder with the trailing backslash Office writes.
+const char* const kExcelFolder = "C:\\Program Files\\Microsoft Office\\root\\Office16\\";
+const char* const kExcelStartUp = "XLSTART";
 
 bool NeedsCommonAddin(const jx::Product& p) {
     for (const char* key : jx::kCommonAddinKeys)
@@ -47,11 +49,11 @@ bool WriteDemoFile(const std::string& path, const std::string& content) {
            written == content.size();
 }
 
-// As 32-bit Office 2007 registers itself: in the machine registry's 32-bit view.
-bool RegisterOffice12(const std::string& excelFolder) {
+// As 64-bit Microsoft 365 registers itself: version 16.0, in the machine registry's 64-bit view.
+bool RegisterMicrosoft365(const std::string& excelFolder) {
     win::RegKey key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Office\\12.0\\Excel\\InstallRoot", 0, nullptr, 0,
-                        KEY_WRITE | KEY_WOW64_32KEY, nullptr, key.out(), nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Office\\16.0\\Excel\\InstallRoot", 0, nullptr, 0,
+                        KEY_WRITE | KEY_WOW64_64KEY, nullptr, key.out(), nullptr) != ERROR_SUCCESS)
         return false;
     return RegSetValueExA(key.get(), "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(excelFolder.c_str()),
                           static_cast<DWORD>(excelFolder.size() + 1)) == ERROR_SUCCESS;
@@ -78,14 +80,14 @@ void SeedCommandBars() {
 int main() {
     const std::string base = jx::GetSharedDataFolder();
     const std::string userStart = jx::UserXLStartFolder();
-    const std::string excelStart = std::string(kExcelFolder) + "XLStart";
+    const std::string excelStart = std::string(kExcelFolder) + kExcelStartUp;
     if (base.empty() || userStart.empty()) {
         std::fprintf(stderr, "demo_family: ALLUSERSPROFILE or APPDATA is not set\n");
         return 1;
     }
     MakeFolders(excelStart);
     MakeFolders(userStart);
-    bool ok = RegisterOffice12(kExcelFolder);
+    bool ok = RegisterMicrosoft365(kExcelFolder);
 
     bool commonNeeded = false;
     std::string commonSource;
