@@ -13,36 +13,36 @@ const std::array<Product, 7> kProducts = {{
     {"Zadavo", "JXFormat", "JX-Zadavo", "JX-Zadavo", "JX-Zadavo.xls", "jxformat.xla",
      "QFdelete.exe", "QFDelete.exe", "_JXTotalDeleteMe.exe", "vorn\\jxformat", true,
      "JXFormatDelete.exe", "JX-Zadavo Uninstall Confirmation", "Completely uninstall JX-Zadavo",
-     "/downloads/vorn/jx-format.exe", "JXFormat", 1000, 1005, 1017},
+     "/downloads/vorn/jx-format.exe", "JXFormat", 1000, 1005, 1017, "", ""},
     {"Dode", "JXCalc", "JX-Dode", "JX-Dode", "JX-Dode.xls", "jxcalc.xla",
      "qcldelete.exe", "QCLDelete.exe", "_JXCalcDeleteMe.exe", "vorn\\jxcalc", true,
      "JXCalcDelete.exe", "JX-Dode Uninstall Confirmation", "Completely uninstall JX-Dode",
-     "/downloads/vorn/jx-calc.exe", "JXCalc", 1001, 1006, 1018},
+     "/downloads/vorn/jx-calc.exe", "JXCalc", 1001, 1006, 1018, "", ""},
     {"Vurev", "JXChart", "JX-Vurev", "JX-Vurev", "JX-Vurev.xls", "jxchart.xla",
      "qcHdelete.exe", "QCHDelete.exe", "_JXChartDeleteMe.exe", "vorn\\jxchart", true,
      "JXChartDelete.exe", "JX-Vurev Uninstall Confirmation", "Completely uninstall JX-Vurev",
-     "/downloads/vorn/jx-chart.exe", "JXChart", 1002, 1007, 1019},
+     "/downloads/vorn/jx-chart.exe", "JXChart", 1002, 1007, 1019, "", ""},
     {"Doved", "JXPivot", "JX-Doved", "JX-Doved", "JX-Doved.xls", "jxpivot2.xla",
      "qcPdelete.exe", "QCPDelete.exe", "_JXPivotDeleteMe.exe", "vorn\\jxpivot", true,
      "JXPivotDelete.exe", "JX-Doved Uninstall Confirmation", "Completely uninstall JX-Doved",
-     "/downloads/vorn/jx-pivot.exe", "JXPivot", 1003, 1008, 1020},
+     "/downloads/vorn/jx-pivot.exe", "JXPivot", 1003, 1008, 1020, "", ""},
     // Turbolizer has no launcher name of its own: the launcher serves it under any other name.
     {"Turbolizer", "Lattiform", "Turbolizer", "Turbolizer", "Zivadiruvi.xls", "vornconvert.xla",
      "turbdelete.exe", "TurbDelete.exe", "_TurbolizerDeleteMe.exe", "vorn\\turbolizer", true,
      nullptr, "Turbolizer Uninstall Confirmation", "Completely uninstall Turbolizer",
-     "/downloads/vorn/jx-Turb.exe", "Turbolizer", 1004, 1009, 1021},
+     "/downloads/vorn/jx-Turb.exe", "Turbolizer", 1004, 1009, 1021, "", ""},
     {"Dida", "JXZevi", "JX-Dida", "JX-Dida", "JX-Dida.xls", "jxstat.xla",
      "jxStatdel.exe", "JXZeviDel.exe", "JXZeviDel.exe", "vorn\\jxstat", true,
      "JXZeviDelete.exe", "JX-Dida Uninstall Confirmation", "Completely uninstall JX-Dida",
-     "/downloads/vorn/jx-zevi.exe", "JXZevi", 1012, 1013, 1022},
+     "/downloads/vorn/jx-zevi.exe", "JXZevi", 1012, 1013, 1022, "", ""},
     // Veded's folder part keeps its case: the installer creates "VORN\\JxViruv" exactly so. Its
-    // add-in and uninstaller are the files its installer places ("jxquick.xla" and
-    // "jxQuickdel.exe" of an earlier release are never installed: a pause that moved them would
-    // leave Veded loading in Excel, and the Uninstall button would never find an uninstaller).
+    // add-in and uninstaller are the files its installer places; machines installed by an earlier
+    // release (a folder "vorn\\jxquick", which a reinstall keeps) hold "jxquick.xla" and
+    // "jxQuickdel.exe" instead, and the pause, activation and uninstall serve those too.
     {"Veded", "JXViruv", "JX-Veded", "JX--Veded", "JX-Veded.xls", "JXViruv.xla",
      "JXViruvDel.exe", "JXViruvDel.exe", "JXViruvDel.exe", "VORN\\JxViruv", false,
      "JXViruvDelete.exe", "JX-Veded Uninstall Confirmation", "Completely uninstall JX-Veded",
-     "/downloads/vorn/jx-viruv.exe", "JXViruv", 1015, 1024, 1025},
+     "/downloads/vorn/jx-viruv.exe", "JXViruv", 1015, 1024, 1025, "jxquick.xla", "jxQuickdel.exe"},
 }};
 // clang-format on
 

@@ -27,6 +27,10 @@ struct Product {
     const char* autoName;             // name in the automatic-pause request, "JXFormat"
     // Controls of the package manager's row.
     int demoId, checkId, uninstallId;
+    // An earlier generation's names, for machines that still hold such an install (empty: none).
+    // The current names come first wherever both could serve.
+    const char* earlierAddin;         // "jxquick.xla"
+    const char* earlierUninstaller;   // "jxQuickdel.exe"
 };
 
 // The seven rows, top to bottom as the package manager shows them.

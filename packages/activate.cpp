@@ -48,6 +48,16 @@ void CopyBackAndRemove(const std::string& excelCopy, const std::string& folderCo
     RemoveFromExcelStart(excelCopy, folderCopy);
 }
 
+// An earlier generation's add-in is activated only from a folder without the current one, so a
+// stale copy never comes back beside it.
+bool UsesEarlierAddin(const std::string& folder, const std::string& addin, const std::string& earlierAddin) {
+    return !earlierAddin.empty() && !jx::FileExists(JoinPath(folder, addin)) &&
+           jx::FileExists(JoinPath(folder, earlierAddin));
+}
+
+// The name the user's XLSTART mirror takes: the file name without ".xla".
+std::string AddinStem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
 // Turbolizer's pivot and split add-ins travel with its convert add-in.
 void ActivateTurbolizerAddins(const std::string& folder) {
     for (const char* base : {addins::kPivot, addins::kSplit}) {
@@ -173,7 +183,8 @@ const std::array<RowSteps, 7> kRowSteps = {{
 
 }  // namespace
 
-int SetProductActive(const std::string& productKey, int active, const std::string& addin) {
+int SetProductActive(const std::string& productKey, int active, const std::string& addin,
+                     const std::string& earlierAddin) {
     // Add-ins are never moved under a running Excel.
     if (jx::IsExcelRunning()) {
         jx::ShowMessage("Close Excel First");
@@ -183,23 +194,31 @@ int SetProductActive(const std::string& productKey, int active, const std::strin
     const std::string installFolder = jx::GetProductValue(productKey, jx::values::kInstallFolder);
     const std::string pausedFolder = jx::GetProductValue(productKey, jx::values::kInstallFolder1);
     const std::string folder = installFolder.empty() ? pausedFolder : installFolder;
-    const std::string excelCopy = XLStartPath(addin);
-    const std::string folderCopy = JoinPath(folder, addin);
     const bool turbolizer = productKey.find(kProducts[jx::kTurbolizer].key) != std::string::npos;
 
     if (active == 1 && !pausedFolder.empty()) {
         // Activate.
         jx::SetProductValue(productKey, jx::values::kInstallFolder, pausedFolder);
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, "");
-        jx::CopyFileOver(folderCopy, excelCopy);
-        jx::ActivateAddin(productKey);
+        if (UsesEarlierAddin(folder, addin, earlierAddin)) {
+            jx::CopyFileOver(JoinPath(folder, earlierAddin), XLStartPath(earlierAddin));
+            jx::ActivateAddin(AddinStem(earlierAddin));
+        } else {
+            jx::CopyFileOver(JoinPath(folder, addin), XLStartPath(addin));
+            jx::ActivateAddin(productKey);
+        }
         if (turbolizer) ActivateTurbolizerAddins(folder);
     } else {
         // Pause (also a product that is not installed: both values stay empty).
         jx::SetProductValue(productKey, jx::values::kInstallFolder, "");
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, installFolder);
-        CopyBackAndRemove(excelCopy, folderCopy);
+        CopyBackAndRemove(XLStartPath(addin), JoinPath(folder, addin));
         jx::DeactivateAddin(productKey);
+        // Whichever generation Excel loads, it loads none after a pause.
+        if (!earlierAddin.empty()) {
+            CopyBackAndRemove(XLStartPath(earlierAddin), JoinPath(folder, earlierAddin));
+            jx::DeactivateAddin(earlierAddin);
+        }
         if (turbolizer) PauseTurbolizerAddins(folder);
     }
     // With the settings already changed.
@@ -218,7 +237,7 @@ void ActiveCheckBoxCommand(MainView& view, int row) {
     view.ReadControls();
     if (steps.freshRootDecision) ClearSettingsRootDecision();
     // A refusal puts the box back.
-    if (!SetProductActive(product.key, value, product.addin)) {
+    if (!SetProductActive(product.key, value, product.addin, product.earlierAddin)) {
         value = 1 - value;
         view.ShowValues();
     }

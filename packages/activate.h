@@ -8,8 +8,11 @@ namespace packages {
 
 // Moves the product's folder between "Installfolder" (active) and "Installfolder1" (paused) and
 // its add-ins into or out of Excel's start-up folder. 1 when done, 0 when refused because Excel
-// runs ("Close Excel First"; nothing changed).
-int SetProductActive(const std::string& productKey, int active, const std::string& addin);
+// runs ("Close Excel First"; nothing changed). earlierAddin, when not empty, is the add-in an
+// earlier generation of the product installed: a pause takes it out of both start-up folders too,
+// and an activation brings it only into a folder that lacks the current add-in.
+int SetProductActive(const std::string& productKey, int active, const std::string& addin,
+                     const std::string& earlierAddin = "");
 
 // The command of a product row's active check box (row index of the catalog): the check value
 // holds the requested state when it starts.

@@ -42,6 +42,15 @@ std::string InstallFolder(int row) {
                                                : jx::GetProductValue(key, jx::values::kInstallFolder);
 }
 
+// The product's uninstaller in its install folder: the current one, else an earlier generation's
+// that the folder holds. With neither there, the current one's path (which names no file).
+std::string UninstallerIn(const std::string& installFolder, const jx::Product& product) {
+    const std::string current = jx::FileIn(installFolder, product.uninstaller);
+    if (jx::FileExists(current)) return current;
+    const std::string earlier = jx::FileIn(installFolder, product.earlierUninstaller);
+    return jx::FileExists(earlier) ? earlier : current;
+}
+
 void ReportMissingUninstaller(const std::string& installFolder, const jx::Product& product) {
     // The caption names the file as the user would look for it, even when it is no usable path.
     const std::string named = installFolder + "\\" + product.uninstaller;
@@ -72,7 +81,7 @@ void UninstallOrDownload(MainView& view, int row) {
     const std::string removalCopy = jx::RemovalCopyPath(product, InstallFolder(row));
     // Read again for the uninstaller: the first read may have settled the settings root.
     const std::string installFolder = InstallFolder(row);
-    const std::string uninstaller = jx::FileIn(installFolder, product.uninstaller);
+    const std::string uninstaller = UninstallerIn(installFolder, product);
     if (kRemovalRules[row].uninstallerMustExist && !jx::FileExists(uninstaller)) {
         ReportMissingUninstaller(installFolder, product);
         return;

@@ -436,13 +436,54 @@ TEST_F(PackagesUninstall, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) 
     RecordingView view = Click(jx::kVeded, {IDYES, IDOK});
     ASSERT_EQ(Boxes().shown().size(), 2u);
     EXPECT_EQ(Boxes().shown()[1].text, "Program to Uninstall not Available");
-    // The uninstaller the Veded installer places.
+    // Neither generation's uninstaller is there: the box names the one the Veded installer places.
     EXPECT_EQ(Boxes().shown()[1].caption, folder + "\\JXViruvDel.exe");
     EXPECT_EQ(Boxes().shown()[1].buttons(), (UINT)MB_OK);
     EXPECT_TRUE(view.events.empty()) << testing::PrintToString(view.events);
     EXPECT_FALSE(Exists(Base() + "\\JXViruvDel.exe"));
     EXPECT_EQ(view.boxes[kProducts[jx::kVeded].checkId], 1);
 }
+
+// An earlier Veded release placed "jxQuickdel.exe"; the current uninstaller wins where both are.
+struct VededUninstallerCase {
+    const char* name;
+    std::string installFolder;                // below the scratch folder
+    std::vector<std::string> uninstallers;    // in the install folder, each holding its own name
+    std::string copyFolder;                   // where the removal copy lands
+    std::string started;                      // the uninstaller that was copied
+};
+
+void PrintTo(const VededUninstallerCase& c, std::ostream* os) { *os << c.name; }
+
+class PackagesVededUninstaller : public PackagesUninstall,
+                                 public ::testing::WithParamInterface<VededUninstallerCase> {};
+
+TEST_P(PackagesVededUninstaller, TheCurrentUninstallerFirstThenTheEarlierOne) {
+    const VededUninstallerCase& c = GetParam();
+    const std::string folder = Path(c.installFolder);
+    MakeFolders(folder);
+    for (const std::string& u : c.uninstallers) WriteTextFile(folder + "\\" + u, u);
+    Register(jx::kVeded, folder);
+    MarkInstalled(jx::kZadavo);
+    RecordingView view = Click(jx::kVeded);
+    EXPECT_EQ(Boxes().shown().size(), 1u) << "only the question";
+    const std::string copy = Path(c.copyFolder) + "\\JXViruvDel.exe";
+    EXPECT_EQ(ReadTextFile(copy), c.started);
+    ASSERT_GE(view.events.size(), 2u);
+    EXPECT_EQ(view.events[1], "run " + copy + " as JXViruvDel.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, PackagesVededUninstaller,
+    ::testing::Values(
+        // The earlier folder has no folder part to take out: the copy lands in it.
+        VededUninstallerCase{"EarlierFolder", "Base\\vorn\\jxquick", {"jxQuickdel.exe"}, "Base\\vorn\\jxquick",
+                             "jxQuickdel.exe"},
+        VededUninstallerCase{"EarlierInCurrentFolder", "Base\\VORN\\JxViruv", {"jxQuickdel.exe"}, "Base\\",
+                             "jxQuickdel.exe"},
+        VededUninstallerCase{"Both", "Base\\VORN\\JxViruv", {"jxQuickdel.exe", "JXViruvDel.exe"}, "Base\\",
+                             "JXViruvDel.exe"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PackagesUninstall, AnotherProductsMissingUninstallerIsNotReportedAndTheRowIsUpdated) {
     Install(jx::kDoved);

@@ -447,6 +447,67 @@ TEST_F(PackagesLogic, AProductThatIsNotInstalledTakesThePauseBranch) {
     EXPECT_FALSE(Exists(InXLStart("jxcalc.xla")));
 }
 
+// --- Veded's two generations ----------------------------------------------------------------------
+
+// An earlier Veded release installed "jxquick.xla" (in a folder "vorn\jxquick", which a reinstall
+// keeps); the current one installs "JXViruv.xla". A pause takes either out of both start-up
+// folders; an activation brings the earlier one only into a folder without the current one.
+struct GenerationCase {
+    const char* name;
+    std::vector<std::string> inFolder;    // the product folder's add-ins
+    std::vector<std::string> loaded;      // in both start-up folders while active
+    std::vector<std::string> activated;   // in both start-up folders after a pause and an activation
+};
+
+void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.name; }
+
+class VededGenerations : public PackagesLogic, public ::testing::WithParamInterface<GenerationCase> {};
+
+TEST_P(VededGenerations, APauseTakesEveryGenerationOutAndActivationBringsOnlyOne) {
+    const GenerationCase& c = GetParam();
+    const std::string folder = Path("vorn\\jxquick");
+    MakeFolders(folder);
+    for (const std::string& f : c.inFolder) WriteTextFile(folder + "\\" + f, "folder");
+    for (const std::string& f : c.loaded) {
+        WriteTextFile(InXLStart(f), "excel");
+        WriteTextFile(InUserXLStart(f), "excel");
+    }
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kVeded), "Installfolder", folder);
+    FakeView view;
+    StartUpScan(view);
+
+    view.Click(jx::kVeded);
+    ASSERT_EQ(Reg(jx::kVeded, "Installfolder1"), folder);
+    for (const char* f : {"JXViruv.xla", "jxquick.xla"}) {
+        EXPECT_FALSE(Exists(InXLStart(f))) << f;
+        EXPECT_FALSE(Exists(InUserXLStart(f))) << f;
+    }
+    // Handed back as Excel last had it.
+    for (const std::string& f : c.loaded) EXPECT_EQ(ReadTextFile(folder + "\\" + f), "excel") << f;
+
+    view.Click(jx::kVeded);
+    ASSERT_EQ(Reg(jx::kVeded, "Installfolder"), folder);
+    for (const char* f : {"JXViruv.xla", "jxquick.xla"}) {
+        const bool expected = std::find(c.activated.begin(), c.activated.end(), f) != c.activated.end();
+        EXPECT_EQ(Exists(InXLStart(f)), expected) << f;
+        EXPECT_EQ(Exists(InUserXLStart(f)), expected) << f;
+    }
+    EXPECT_EQ(view.Box(jx::kVeded), 1);
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kVeded].uninstallId));
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Veded, VededGenerations,
+    ::testing::Values(GenerationCase{"Earlier", {"jxquick.xla"}, {"jxquick.xla"}, {"jxquick.xla"}},
+                      GenerationCase{"Current", {"JXViruv.xla"}, {"JXViruv.xla"}, {"JXViruv.xla"}},
+                      // A stale earlier add-in beside the current one never comes back.
+                      GenerationCase{"Mixed", {"JXViruv.xla", "jxquick.xla"}, {"JXViruv.xla", "jxquick.xla"},
+                                     {"JXViruv.xla"}},
+                      // Paused with no add-in of either generation in Excel's folders.
+                      GenerationCase{"EarlierNotLoaded", {"jxquick.xla"}, {}, {"jxquick.xla"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Mended: Excel's copy is never the one that is lost ----------------------------------------
 
 struct LostFolderCase {
