@@ -2,7 +2,58 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace jx {
+
+namespace {
+
+// A window's device context with a font selected in it; both are given back when it goes.
+class FontContext {
+public:
+    FontContext(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
+        if (dc_ && font) previous_ = SelectObject(dc_, font);
+    }
+    FontContext(const FontContext&) = delete;
+    FontContext& operator=(const FontContext&) = delete;
+    ~FontContext() {
+        if (!dc_) return;
+        if (previous_) SelectObject(dc_, previous_);
+        ReleaseDC(window_, dc_);
+    }
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ previous_ = nullptr;
+};
+
+std::string WindowText(HWND window) {
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The dialog's static text control showing exactly this text (a button may show the same text).
+HWND FindStatic(HWND dialog, const std::string& text) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[16] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, "Static") == 0 && WindowText(child) == text) return child;
+    }
+    return nullptr;
+}
+
+// A child window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+}  // namespace
 
 Dialog::~Dialog() {
     if (hwnd_ && !modal_) DestroyWindow(hwnd_);
@@ -48,10 +99,34 @@ void Dialog::SetControlText(int id, const std::string& text) {
 
 std::string Dialog::ControlText(int id) const {
     HWND item = Item(id);
-    if (!item) return {};
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(item)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
-    return text;
+    return item ? WindowText(item) : std::string();
+}
+
+RECT Dialog::ControlRect(int id) const {
+    HWND item = Item(id);
+    return item ? RectInParent(item) : RECT{};
+}
+
+int Dialog::DialogUnitsToPixels(int units) const {
+    RECT rect{0, 0, units, 0};
+    if (hwnd_) MapDialogRect(hwnd_, &rect);
+    return rect.right;
+}
+
+void Dialog::WidenLabelToText(const std::string& text, int rightLimit) {
+    HWND label = hwnd_ ? FindStatic(hwnd_, text) : nullptr;
+    if (!label) return;
+    SIZE extent{};
+    {
+        FontContext dc(label, reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+        if (!dc.get() || !GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent))
+            return;
+    }
+    const RECT rect = RectInParent(label);
+    const LONG right = std::min<LONG>(rect.left + extent.cx, rightLimit);
+    if (right <= rect.right) return;
+    SetWindowPos(label, nullptr, 0, 0, right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Dialog::SetIcons(HICON big, HICON small) {

@@ -47,6 +47,15 @@ public:
     void SetControlText(int id, const std::string& text);
     std::string ControlText(int id) const;
 
+    // A control's rectangle in the dialog's client coordinates; empty when there is no such control.
+    RECT ControlRect(int id) const;
+    // A width in dialog units, in pixels of this dialog (its font decides the unit).
+    int DialogUnitsToPixels(int units) const;
+    // Widens the static text that shows exactly this text to the text's extent in the dialog's
+    // font, which may be wider than the template's font that sized it: never narrower than it is,
+    // and its right edge never past rightLimit (client coordinates). Nothing when no static shows it.
+    void WidenLabelToText(const std::string& text, int rightLimit);
+
     // The window's big and small icons, and the picture drawn (and answered to the drag-icon query)
     // while the window is minimized.
     void SetIcons(HICON big, HICON small);

@@ -42,6 +42,7 @@ bool MainWindow::OnInit() {
     // Enter means "Exit". The template gives several buttons the default style as well, and the
     // dialog manager would otherwise take the last of them ("Web Site").
     SendMessageA(hwnd(), DM_SETDEFID, IDC_EXIT, 0);
+    WidenProductLabels();
     StartUp(*this);
     if (State().automaticMode != 0) {
         // The pass closes the window; no focus is set.
@@ -67,6 +68,16 @@ void MainWindow::InteractiveInit() {
     ShowValues();
     SetIcons(icon_, jx::LoadProgramIcon(IDI_PROGRAM, true));
     SetMinimizedIcon(icon_);
+}
+
+// Each row's label is as wide as its product's name. The template's widths fit its own font; a
+// font the machine substitutes may draw wider, and the name would be cut. The label may grow up to
+// the row's Uninstall/Download button, keeping a small gap.
+void MainWindow::WidenProductLabels() {
+    constexpr int kGapUnits = 2;
+    const int gap = DialogUnitsToPixels(kGapUnits);
+    for (const jx::Product& product : jx::kProducts)
+        WidenLabelToText(product.displayName, ControlRect(product.uninstallId).left - gap);
 }
 
 void MainWindow::RunAndWait(const std::string& program, const std::string& argument0) {

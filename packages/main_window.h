@@ -27,6 +27,7 @@ protected:
 
 private:
     void InteractiveInit();
+    void WidenProductLabels();
     void Exit();
     HICON icon_;
 };

@@ -183,6 +183,83 @@ TEST_F(PackagesWindow, RefreshShowsTheStoreAgain) {
     EXPECT_FALSE(Enabled(v.uninstallId));
 }
 
+// ---- Product labels as wide as their names ----------------------------------------------------
+
+// The static text showing exactly this text, and rectangles and text widths in the dialog's terms.
+HWND FindLabel(HWND dialog, const std::string& text) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[16] = {}, caption[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        GetWindowTextA(child, caption, sizeof caption);
+        if (lstrcmpiA(className, "Static") == 0 && text == caption) return child;
+    }
+    return nullptr;
+}
+RECT RectIn(HWND dialog, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+int DialogUnits(HWND dialog, int units) {
+    RECT rect{0, 0, units, 0};
+    MapDialogRect(dialog, &rect);
+    return rect.right;
+}
+// The text's width as the label draws it, in the dialog's font.
+int TextWidth(HWND dialog, HWND label, const std::string& text) {
+    HDC dc = GetDC(label);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(label, dc);
+    return extent.cx;
+}
+
+TEST_F(PackagesWindow, EveryProductLabelShowsItsWholeNameOrFillsTheRoomBesideItsButton) {
+    // The template's widths, in dialog units, in row order: what the labels start with.
+    const int templateWidths[] = {37, 26, 29, 28, 33, 25, 31};
+    HWND hwnd = Open();
+    ASSERT_NE(hwnd, nullptr);
+    const int gap = DialogUnits(hwnd, 2);
+    for (size_t row = 0; row < kProducts.size(); ++row) {
+        const jx::Product& p = kProducts[row];
+        SCOPED_TRACE(p.displayName);
+        HWND label = FindLabel(hwnd, p.displayName);
+        ASSERT_NE(label, nullptr);
+        const RECT rect = RectIn(hwnd, label);
+        const RECT button = RectIn(hwnd, Item(p.uninstallId));
+        const int width = rect.right - rect.left;
+        EXPECT_GE(width, DialogUnits(hwnd, templateWidths[row])) << "never narrower than the template";
+        EXPECT_LT(rect.right, button.left) << "never up to the button";
+        if (rect.left + TextWidth(hwnd, label, p.displayName) <= button.left - gap)
+            EXPECT_GE(width, TextWidth(hwnd, label, p.displayName)) << "the whole name fits";
+        else
+            EXPECT_GE(rect.right, button.left - gap) << "the label fills the room";
+    }
+}
+
+TEST_F(PackagesWindow, ALabelGrowsToItsTextUpToTheLimitAndNeverShrinks) {
+    HWND hwnd = Open();
+    ASSERT_NE(hwnd, nullptr);
+    const std::string name = kProducts[jx::kDoved].displayName;
+    HWND label = FindLabel(hwnd, name);
+    ASSERT_NE(label, nullptr);
+    const RECT start = RectIn(hwnd, label);
+    const int text = TextWidth(hwnd, label, name);
+    ASSERT_GT(text, 4);
+    // Made narrow first, so that the text is wider than the label.
+    SetWindowPos(label, nullptr, 0, 0, 1, start.bottom - start.top, SWP_NOMOVE | SWP_NOZORDER);
+    window->WidenLabelToText(name, start.left + text - 2);
+    EXPECT_EQ(RectIn(hwnd, label).right, start.left + text - 2) << "stopped at the limit";
+    window->WidenLabelToText(name, start.left + text + 40);
+    EXPECT_EQ(RectIn(hwnd, label).right, start.left + text) << "as wide as the text, no wider";
+    window->WidenLabelToText(name, start.left + 1);
+    EXPECT_EQ(RectIn(hwnd, label).right, start.left + text) << "a limit left of its edge does not shrink it";
+    EXPECT_EQ(RectIn(hwnd, label).bottom - RectIn(hwnd, label).top, start.bottom - start.top);
+}
+
 TEST_F(PackagesWindow, EnterAndEscapeCloseTheWindow) {
     for (int id : {IDC_EXIT, IDC_CLOSE}) {
         HWND hwnd = Open();
