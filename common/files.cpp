@@ -1,5 +1,7 @@
 #include "files.h"
 
+#include <cctype>
+
 #include "trace.h"
 #include "win/handles.h"
 
@@ -20,6 +22,25 @@ int Traced(BOOL worked, const char* operation, const std::string& target) {
 }  // namespace
 
 bool PathFits(const std::string& path) { return !path.empty() && path.size() < MAX_PATH; }
+
+size_t AbsoluteRootLength(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && separator(path[2]))
+        return 3;
+    if (path.size() < 2 || !separator(path[0]) || !separator(path[1])) return 0;
+    // "\\server\share": two names, neither empty.
+    size_t at = 2;
+    for (int part = 0; part < 2; ++part) {
+        const size_t start = at;
+        while (at < path.size() && !separator(path[at])) ++at;
+        if (at == start) return 0;
+        if (part == 0 && at == path.size()) return 0;
+        if (at < path.size()) ++at;
+    }
+    return at;
+}
+
+bool IsAbsolutePath(const std::string& path) { return AbsoluteRootLength(path) > 0; }
 
 std::string CollapseBackslashes(std::string path) {
     for (size_t i = 2; i + 1 < path.size();) {
@@ -63,6 +84,26 @@ int CreateEmptyFile(const std::string& path) {
 int DeleteFileAt(const std::string& path) {
     if (!PathFits(path)) return 0;
     return Traced(DeleteFileA(path.c_str()), "delete", path);
+}
+
+int ClearReadOnlyMark(const std::string& path) {
+    if (!PathFits(path)) return 0;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return 1;
+    return Traced(SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY), "clear read-only mark",
+                  path);
+}
+
+DeleteOutcome DeleteOwnFile(const std::string& path) {
+    if (!PathFits(path)) return DeleteOutcome::Failed;
+    ClearReadOnlyMark(path);
+    if (DeleteFileAt(path)) return DeleteOutcome::Deleted;
+    switch (GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return DeleteOutcome::InUse;
+    case ERROR_ACCESS_DENIED: return DeleteOutcome::Refused;
+    default: return DeleteOutcome::Failed;
+    }
 }
 
 int CreateFolder(const std::string& path) {

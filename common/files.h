@@ -8,6 +8,12 @@ namespace jx {
 
 // Whether the path fits a Windows path (shorter than MAX_PATH characters).
 bool PathFits(const std::string& path);
+// The length of the path's root when the path is absolute: a drive letter, a colon and a
+// backslash ("C:\", 3), or a network share ("\\server\share" with the separator after it, if
+// any); 0 for a path relative to the working folder or to the current drive ("x", "C:x", "\x").
+// "/" is taken as "\", as Windows takes it.
+size_t AbsoluteRootLength(const std::string& path);
+bool IsAbsolutePath(const std::string& path);
 // The path with every doubled backslash from the third character on taken as one; a leading "\\"
 // of a network path stays.
 std::string CollapseBackslashes(std::string path);
@@ -23,6 +29,18 @@ int CopyFileIfMissing(const std::string& source, const std::string& target);
 int CreateEmptyFile(const std::string& path);
 // Deletes a file; non-zero on success.
 int DeleteFileAt(const std::string& path);
+// What the delete of a file the family placed itself came to.
+enum class DeleteOutcome {
+    Deleted,
+    InUse,     // another program holds it open (a sharing or lock violation)
+    Refused,   // access denied: this user may not remove it, or it is a running program's own file
+    Failed,    // anything else, a missing file included
+};
+// Deletes a file the family placed itself, taking a read-only mark off it first: the family asked
+// for no such protection of its own copies, and the mark would keep the file for ever.
+DeleteOutcome DeleteOwnFile(const std::string& path);
+// Takes a read-only mark off a file the family placed itself; non-zero when it carries none after.
+int ClearReadOnlyMark(const std::string& path);
 // Creates one folder level; an existing folder is no error. Non-zero when the folder exists after.
 int CreateFolder(const std::string& path);
 // Whether the path names a link: a junction or a symbolic link, which another user may have put

@@ -79,6 +79,10 @@ int CanCreateInFolder(const std::string& folder, int quiet) {
 }
 
 std::string ChooseWritableFolder(const std::string& folder) {
+    // A folder that is not absolute (the shared data folder "\Application Data" of an unset
+    // ALLUSERSPROFILE) names another folder for each program that reads it back from the working
+    // folder or the current drive: it is not usable, and nothing is probed in it.
+    if (!IsAbsolutePath(folder)) return GetUserProfileFolder();
     // The probe folder and its options file stay in place: they show which folder was chosen.
     const std::string probe = MakeProbeFolder(folder);
     // A probe folder made into a link would have the options file written wherever it points.

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 namespace quickdel {
@@ -39,6 +38,7 @@ const char* const kMakerFolderName = "VORN";
 // What the user reads.
 const char* const kExitExcelText = "Exit Excel to Uninstall JX-Veded";
 const char* const kExitExcelCaption = "JX-Veded Uninstall Warning";
+const char* const kCannotRemoveText = "JX-Veded cannot be uninstalled: %s cannot be removed.";
 const char* const kDoneText = "JX-Veded has been uninstalled";
 const char* const kDoneCaption = "JX-Veded Uninstall";
 
@@ -123,15 +123,37 @@ void ReadStartTexts(RunTexts& texts) {
     texts.makerFolder = jx::FileIn(texts.sharedDataFolder, kMakerFolderName);
 }
 
-// Asks until Excel lets go of the add-in or the user gives up; false when the user gave up.
-bool WaitForExcelToLetGo(RunTexts& texts) {
-    while (IsAddinInUse(texts))
-        if (!jx::ShowMessage(kExitExcelText, kExitExcelCaption, 1)) return false;
-    return true;
+// Asks until Excel lets go of the add-in. Uninstalled when it has; otherwise how the run ends: the
+// user gave up, or a copy that no closing of Excel frees was named (asking again would never end).
+Outcome WaitForExcelToLetGo(RunTexts& texts) {
+    for (;;) {
+        const AddinUse use = IsAddinInUse(texts);
+        switch (use.kind) {
+        case AddinUse::Free: return Outcome::Uninstalled;
+        case AddinUse::Refused: {
+            std::string text = kCannotRemoveText;
+            jx::ReplaceAll(text, "%s", use.file);
+            jx::ShowMessage(text, kExitExcelCaption);
+            return Outcome::AddinRefused;
+        }
+        case AddinUse::HeldByExcel:
+            if (!jx::ShowMessage(kExitExcelText, kExitExcelCaption, 1)) return Outcome::KeptForExcel;
+            break;
+        }
+    }
+}
+
+// One copy of the add-in: deleted when it can be, read-only or not; what stopped it otherwise.
+AddinUse DeleteAddinCopy(const std::string& path) {
+    const jx::DeleteOutcome outcome = jx::DeleteOwnFile(path);
+    if (!jx::FileExists(path)) return {};
+    return {outcome == jx::DeleteOutcome::Refused ? AddinUse::Refused : AddinUse::HeldByExcel, path};
 }
 
 void RemoveAddinFromStartupFolders(const RunTexts& texts) {
-    jx::DeleteFileAt(InExcelStartup(texts.excelFolder, Veded().addin, jx::StartupSpelling::XLStart));
+    jx::DeleteOwnFile(InExcelStartup(texts.excelFolder, Veded().addin, jx::StartupSpelling::XLStart));
+    // DeactivateAddin keeps a read-only copy in the user's folder; ours carries no such mark.
+    if (!jx::GetEnv("APPDATA").empty()) jx::ClearReadOnlyMark(jx::FileIn(jx::UserXLStartFolder(), Veded().addin));
     jx::DeactivateAddin(Veded().addin);
 }
 
@@ -191,9 +213,9 @@ Outcome UninstallVeded(UninstallView& view) {
     RunTexts texts;
     ReadStartTexts(texts);
     jx::Wait(kSettleMs);
-    if (!WaitForExcelToLetGo(texts)) {
+    if (const Outcome early = WaitForExcelToLetGo(texts); early != Outcome::Uninstalled) {
         view.Close();
-        return Outcome::KeptForExcel;
+        return early;
     }
     RemoveAddinFromStartupFolders(texts);
     texts.installFolder = jx::GetProductValue(Veded().key, values::kInstallFolder);
@@ -215,49 +237,33 @@ Outcome UninstallVeded(UninstallView& view) {
     return Outcome::Uninstalled;
 }
 
-int IsAddinInUse(RunTexts& texts) {
+AddinUse IsAddinInUse(RunTexts& texts) {
     // A per-user Office install names the Excel this user runs.
     jx::FindUserExcelFolder(kOldestOffice, texts.excelFolder);
 
     const std::string userCopy = jx::FileIn(jx::GetProductValue("", values::kStartUpExcel), Veded().addin);
-    jx::DeleteFileAt(userCopy);
-    if (jx::FileExists(userCopy)) return 1;
+    if (const AddinUse use = DeleteAddinCopy(userCopy); use.kind != AddinUse::Free) return use;
 
     // Excel's start-up copy must survive the test: it is parked under its name without the
     // extension, deleted, and the parked copy renamed back, which fails harmlessly when the
-    // delete did; the parked copy never stays behind.
+    // delete did; the parked copy (read-only when the add-in was) never stays behind.
     std::string excelCopy = InExcelStartup(texts.excelFolder, Veded().addin, jx::StartupSpelling::XLStart);
-    if (excelCopy.empty()) return 0;
+    if (excelCopy.empty()) return {};
     const int dot = jx::FindLast(excelCopy, ".");
     const std::string parked = excelCopy.substr(0, dot > 0 ? dot - 1 : excelCopy.size());
     jx::CopyFileOver(excelCopy, parked);
-    jx::DeleteFileAt(excelCopy);
-    const int stillThere = jx::FileExists(excelCopy);
+    const AddinUse use = DeleteAddinCopy(excelCopy);
     jx::RenameFile(parked, excelCopy);
-    jx::DeleteFileAt(parked);
-    return stillThere;
+    jx::DeleteOwnFile(parked);
+    return use;
 }
 
 bool IsMakerProductFolder(const std::string& folder) {
     if (!jx::PathFits(folder)) return false;
+    // A folder relative to the working folder or to the current drive is none of ours.
+    const size_t at = jx::AbsoluteRootLength(folder);
+    if (at == 0) return false;
     const auto separator = [](char c) { return c == '\\' || c == '/'; };
-
-    // The root: a drive ("C:\") or a network share ("\\server\share\").
-    size_t at = 0;
-    if (folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
-        separator(folder[2])) {
-        at = 3;
-    } else if (folder.size() >= 2 && separator(folder[0]) && separator(folder[1])) {
-        at = 2;
-        for (int part = 0; part < 2; ++part) {
-            const size_t start = at;
-            while (at < folder.size() && !separator(folder[at])) ++at;
-            if (at == start || at == folder.size()) return false;
-            ++at;
-        }
-    } else {
-        return false;   // relative to the working folder or to the current drive
-    }
 
     // The folders below the root; doubled separators name nothing more.
     std::vector<std::string> names;

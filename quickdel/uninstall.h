@@ -27,15 +27,27 @@ struct RunTexts {
 enum class Outcome {
     Uninstalled,    // every step ran, the final message was shown
     KeptForExcel,   // the user chose not to close Excel: nothing more was removed
+    AddinRefused,   // a copy of the add-in may not be removed: said so, nothing more was removed
 };
 
 // The whole uninstall, from making the window top-most to closing it.
 Outcome UninstallVeded(UninstallView& view);
 
+// What the in-use test found.
+struct AddinUse {
+    enum Kind {
+        Free,          // both copies could go
+        HeldByExcel,   // a copy is held open (a sharing or lock violation): Excel has it loaded
+        Refused,       // a copy may not be removed (access denied): closing Excel does not help
+    } kind = Free;
+    std::string file;   // the copy that stayed
+};
+
 // Whether Excel still holds the Veded add-in open: answered by trying to delete the add-in's
-// copies, since a file Excel has loaded cannot be deleted. The user's XLSTART copy goes for good;
-// Excel's own start-up copy is put back. A user-root Office install may replace the Excel folder.
-int IsAddinInUse(RunTexts& texts);
+// copies, since a file Excel has loaded cannot be deleted; a read-only mark is taken off first.
+// The user's XLSTART copy goes for good; Excel's own start-up copy is put back. A user-root Office
+// install may replace the Excel folder.
+AddinUse IsAddinInUse(RunTexts& texts);
 
 // Whether a folder is one of the maker's product folders: an absolute path whose parent folder is
 // named "VORN" (in any case, as Windows compares names). Only such a folder, and its samples, may

@@ -155,6 +155,41 @@ TEST_F(Folders, ChooseWritableFolderFallsBackToTheUserProfile) {
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
+// A folder that is not absolute names another folder for each program that reads it back: never
+// chosen, and nothing is probed in what it names here.
+TEST_F(Folders, ChooseWritableFolderTakesNoFolderThatIsNotAbsolute) {
+    const std::string shared = Path("Shared");
+    MakeFolders(shared);
+    const std::string before = jx::CurrentFolder();
+    ASSERT_TRUE(SetCurrentDirectoryA(scratch.c_str()));
+    // Relative to the working folder, to the current drive's root, and to a drive's working folder.
+    for (const std::string& relative : {std::string("Shared"), shared.substr(2), shared.substr(0, 2) + "Shared"}) {
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(jx::ChooseWritableFolder(relative), userProfile);
+        EXPECT_FALSE(Exists(shared + "\\x_10"));
+    }
+    SetCurrentDirectoryA(before.c_str());
+    EXPECT_EQ(jx::ChooseWritableFolder(shared), shared);
+}
+
+TEST(AbsolutePath, ADriveWithItsBackslashOrANetworkShare) {
+    struct Case {
+        const char* path;
+        size_t root;
+    };
+    const Case cases[] = {
+        {"C:\\", 3},          {"C:\\ProgramData", 3},  {"d:/x", 3},
+        {"\\\\server\\share", 14}, {"\\\\server\\share\\VORN", 15},
+        {"", 0},               {"C:", 0},                {"C:x", 0},
+        {"\\x", 0},            {"\\Application Data", 0}, {"x\\y", 0},
+        {"\\\\server", 0},     {"\\\\\\share", 0},      {"1:\\x", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(jx::AbsoluteRootLength(c.path), c.root) << c.path;
+        EXPECT_EQ(jx::IsAbsolutePath(c.path), c.root > 0) << c.path;
+    }
+}
+
 TEST_F(Folders, ShellFolderValue) {
     RegSet(HKEY_CURRENT_USER, kShellFolders, "JXTest Folder", "C:\\Somewhere\\Desktop");
     RegSet(HKEY_CURRENT_USER, kShellFolders, "JXTest Long", OverlongPath("C:", 'l'));

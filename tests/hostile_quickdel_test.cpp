@@ -22,7 +22,8 @@ using namespace hostile;
 
 constexpr DWORD kRunTimeoutMs = 60000;
 const std::vector<std::string> kTexts = {"Exit Excel to Uninstall JX-Veded", "JX-Veded has been uninstalled",
-                                         "Failed Autowrap", "CoCreateInstance() for \"Excel.Application\" failed. Err=*"};
+                                         "JX-Veded cannot be uninstalled: * cannot be removed.", "Failed Autowrap",
+                                         "CoCreateInstance() for \"Excel.Application\" failed. Err=*"};
 
 class HostileQuickdel;
 struct Case {

@@ -216,6 +216,49 @@ TEST_F(QuickdelOnMicrosoft365, APerUserOfficeSixteenIsTheExcelWhoseXLSTARTIsEmpt
     EXPECT_FALSE(MakerKeyExists());
 }
 
+// Started from inside the install folder (as a user may start it there): its own file cannot be
+// deleted while it runs, so it stays with the folder that holds it; everything else goes.
+TEST_F(QuickdelEndToEnd, StartedFromInsideTheInstallFolderOnlyItsOwnFileStays) {
+    InstallVeded();
+    const std::string own = installFolder + "\\JXViruvDel.exe";
+    ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\JXViruvDel.exe").c_str(), own.c_str(), FALSE));
+    ASSERT_TRUE(app.Start(own, installFolder, {}, {}));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox(kDoneText, "JX-Veded Uninstall", IDOK));
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+
+    EXPECT_EQ(Listing(installFolder), std::set<std::string>{"JXViruvDel.exe"});
+    EXPECT_FALSE(VededKeyExists());
+    EXPECT_FALSE(MakerKeyExists()) << "the last product";
+    for (const auto& folder : {excelStartup, userStartup})
+        for (const char* addin : {"JXViruv.xla", "jxpause.xla"}) EXPECT_FALSE(Exists(folder + "\\" + addin)) << addin;
+    EXPECT_FALSE(Exists(uninstallShortcut));
+    EXPECT_FALSE(Exists(uninstallFolder));
+    EXPECT_FALSE(Exists(desktopShortcut));
+    EXPECT_TRUE(exceldouble::ReadState().Find("JX-Veded")->deleted);
+}
+
+// A copy of the add-in this user may not remove is no file Excel holds: closing Excel would never
+// free it. Wine refuses to delete a running program's own file with access denied, as Windows
+// refuses a file in a folder the user may not change; here the uninstaller runs as that copy.
+TEST_F(QuickdelEndToEnd, AnAddinCopyThatMayNotBeRemovedIsNamedAndNothingMoreChanges) {
+    InstallVeded();
+    const std::string addin = userStartup + "\\JXViruv.xla";
+    ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\JXViruvDel.exe").c_str(), addin.c_str(), FALSE));
+    ASSERT_TRUE(app.Start(addin, scratch, {}, {}));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("JX-Veded cannot be uninstalled: " + addin + " cannot be removed.",
+                                      "JX-Veded Uninstall Warning", IDOK));
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+
+    EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
+    EXPECT_EQ(Setting(kVededKey, "JXQNet"), "1");
+    EXPECT_TRUE(MakerKeyExists());
+    EXPECT_TRUE(Exists(installFolder + "\\JX-Veded.xls"));
+    EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
+    for (const auto& folder : {excelStartup, userStartup}) EXPECT_TRUE(Exists(folder + "\\jxpause.xla")) << folder;
+    EXPECT_TRUE(Exists(uninstallShortcut));
+    EXPECT_TRUE(exceldouble::ReadCallLog().empty()) << "no Excel was started";
+}
+
 // ---- Install folders that are no product folder of the maker ----------------------------------
 
 class ForeignInstallFolder : public QuickdelEndToEnd, public testing::WithParamInterface<bool> {};

@@ -336,11 +336,33 @@ TEST_F(QuickdelLogic, TheUsersStartupCopyHeldOpenAlsoCountsAsInUse) {
     EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
 }
 
+// The family's add-in copies are its own: a read-only mark (a copy tool's, the user's) neither
+// passes for Excel holding the file nor keeps a copy behind. Param: the user's copy lies in the
+// recorded "StartUpExcel" folder (the in-use test deletes it), or only in the user's XLSTART folder
+// (the removal step does).
+class ReadOnlyAddin : public QuickdelLogic, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyAddin, CopiesGoWithoutAQuestion) {
+    InstallVeded();
+    if (!GetParam()) RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "StartUpExcel", Path("Elsewhere"));
+    for (const auto& folder : {excelStartup, userStartup})
+        ASSERT_TRUE(SetFileAttributesA((folder + "\\JXViruv.xla").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
+    EXPECT_EQ(Boxes().shown().size(), 1u) << "only the final message";
+    for (const auto& folder : {excelStartup, userStartup}) EXPECT_FALSE(Exists(folder + "\\JXViruv.xla")) << folder;
+    EXPECT_FALSE(Exists(excelStartup + "\\JXViruv"));
+    EXPECT_FALSE(Exists(installFolder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyAddin, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "InTheRecordedFolder" : "OnlyInTheUsersXLStart");
+});
+
 TEST_F(QuickdelLogic, TheInUseTestKeepsExcelsCopyAndDeletesTheUsersCopy) {
     InstallVeded();
     quickdel::RunTexts texts;
     texts.excelFolder = excelFolder + "\\";
-    EXPECT_EQ(quickdel::IsAddinInUse(texts), 0);
+    EXPECT_EQ(quickdel::IsAddinInUse(texts).kind, quickdel::AddinUse::Free);
     EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
     EXPECT_FALSE(Exists(excelStartup + "\\JXViruv"));
     EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));
@@ -383,7 +405,7 @@ TEST_P(UserRootExcel, TheInUseTestTakesTheNewestUserInstallBetween16And9) {
     }
     quickdel::RunTexts texts;
     texts.excelFolder = excelFolder + "\\";
-    EXPECT_EQ(quickdel::IsAddinInUse(texts), 0);
+    EXPECT_EQ(quickdel::IsAddinInUse(texts).kind, quickdel::AddinUse::Free);
     const std::string expected = std::string(c.expected) == "setting" ? excelFolder + "\\" : Path(c.expected) + "\\";
     EXPECT_EQ(texts.excelFolder, expected);
 }

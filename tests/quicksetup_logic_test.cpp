@@ -422,6 +422,33 @@ TEST_F(SetupLogic, ASharedDataFolderThatRefusesWritesSendsTheInstallToTheUsersPr
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
 }
 
+// An unset ALLUSERSPROFILE makes the shared data folder "\\Application Data" on the current drive.
+// An install there would record an "Installfolder" relative to whatever drive a later program
+// runs on, which the uninstaller rightly refuses to empty: the user's profile is chosen instead.
+TEST_F(SetupLogic, AnUnsetAllUsersProfileSendsTheInstallToTheUsersProfile) {
+    const std::string relativeShared = source.substr(0, 2) + "\\Application Data";
+    const bool existedBefore = Exists(relativeShared);
+    SetEnvironmentVariableA("ALLUSERSPROFILE", nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_TRUE(Boxes().shown().empty());
+    const std::string install = userProfile + "\\VORN\\JxViruv";
+    EXPECT_EQ(Value("Installfolder"), install);
+    EXPECT_TRUE(Exists(install + "\\JX-Veded.xls"));
+    EXPECT_TRUE(Exists(userProfile + "\\JXPackages.exe"));
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
+    // Nothing was probed or placed on the current drive's root.
+    for (const char* name : {"x_10", "VORN", "JXPackages.exe"})
+        EXPECT_FALSE(Exists(relativeShared + "\\" + name)) << name;
+    if (!existedBefore) RemoveDirectoryA(relativeShared.c_str());
+    // Without the variable the uninstall shortcut's all-users folder is found from the user's
+    // start menu, outside the scratch folder: what the run made there goes again.
+    std::string made = Value("AllUserFolder");
+    DeleteFileA((made + "\\Uninstall JX-Veded.lnk").c_str());
+    for (int level = 0; level < 4 && RemoveDirectoryA(made.c_str()); ++level) made.resize(made.rfind('\\'));
+}
+
 enum class Chooser { Missing, InTheSourceFolder, OnTheSearchPath };
 
 struct ChooserCase {
