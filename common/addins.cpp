@@ -51,9 +51,10 @@ std::string XLStartFolder() {
 
 // Last-write time in whole seconds, as a directory listing shows it; false when it cannot be read.
 bool WriteSeconds(const std::string& path, unsigned long long& seconds) {
-    if (!PathFits(path)) return false;
+    const auto wide = WidePath(path);
+    if (!wide) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return false;
     const unsigned long long ticks =
         (unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32 | data.ftLastWriteTime.dwLowDateTime;
     seconds = ticks / 10000000ULL;

@@ -1,5 +1,7 @@
 #include "dialog.h"
 
+#include "wide.h"
+
 #include <shellapi.h>
 
 #include <algorithm>
@@ -30,17 +32,17 @@ private:
 };
 
 std::string WindowText(HWND window) {
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return WideToUtf8(text);
 }
 
 // The dialog's static text control showing exactly this text (a button may show the same text).
 HWND FindStatic(HWND dialog, const std::string& text) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char className[16] = {};
-        GetClassNameA(child, className, sizeof className);
-        if (lstrcmpiA(className, "Static") == 0 && WindowText(child) == text) return child;
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, sizeof className / sizeof className[0]);
+        if (lstrcmpiW(className, L"Static") == 0 && WindowText(child) == text) return child;
     }
     return nullptr;
 }
@@ -61,13 +63,13 @@ Dialog::~Dialog() {
 
 INT_PTR Dialog::DoModal(HWND owner) {
     modal_ = true;
-    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner, Proc,
+    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner, Proc,
                            reinterpret_cast<LPARAM>(this));
 }
 
 HWND Dialog::CreateModeless(HWND owner) {
     modal_ = false;
-    return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner, Proc,
+    return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner, Proc,
                               reinterpret_cast<LPARAM>(this));
 }
 
@@ -94,7 +96,7 @@ void Dialog::ShowControl(int id, bool show) {
 }
 
 void Dialog::SetControlText(int id, const std::string& text) {
-    if (hwnd_) SetDlgItemTextA(hwnd_, id, text.c_str());
+    if (hwnd_) SetDlgItemTextW(hwnd_, id, Utf8ToWide(text, BadUtf8::Replace)->c_str());
 }
 
 std::string Dialog::ControlText(int id) const {
@@ -118,8 +120,9 @@ void Dialog::WidenLabelToText(const std::string& text, int rightLimit) {
     if (!label) return;
     SIZE extent{};
     {
-        FontContext dc(label, reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
-        if (!dc.get() || !GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent))
+        const std::wstring wide = *Utf8ToWide(text, BadUtf8::Replace);
+        FontContext dc(label, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+        if (!dc.get() || !GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent))
             return;
     }
     const RECT rect = RectInParent(label);
@@ -130,8 +133,8 @@ void Dialog::WidenLabelToText(const std::string& text, int rightLimit) {
 }
 
 void Dialog::SetIcons(HICON big, HICON small) {
-    SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 void Dialog::MakeTopmost() {
@@ -149,11 +152,11 @@ void Dialog::Show(int showCommand) {
 INT_PTR CALLBACK Dialog::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<Dialog*>(lParam);
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         self->hwnd_ = hwnd;
         return self->OnInit() ? TRUE : FALSE;
     }
-    auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self) return FALSE;
     if (message == WM_NCDESTROY) {
         self->hwnd_ = nullptr;
@@ -190,7 +193,7 @@ bool Dialog::PaintMinimized() {
     if (!minimizedIcon_ || !IsIconic(hwnd_)) return false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    SendMessageA(hwnd_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageW(hwnd_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     RECT client;
     GetClientRect(hwnd_, &client);
     const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
@@ -204,29 +207,32 @@ HICON LoadProgramIcon(int id, bool small) {
     const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
     const int cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
     return static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, cx, cy, LR_SHARED));
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, LR_SHARED));
 }
 
 HWND FindTopLevelWindow(const std::string& caption) {
     // The system's search ignores case; a caption that differs in case is not ours, so each
     // window it offers is checked for the exact text.
-    for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, caption.c_str()); window;
-         window = FindWindowExA(nullptr, window, nullptr, caption.c_str())) {
-        std::string text(caption.size() + 2, '\0');
-        text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-        if (text == caption) return window;
+    const auto wide = Utf8ToWide(caption);
+    if (!wide) return nullptr;
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, wide->c_str()); window;
+         window = FindWindowExW(nullptr, window, nullptr, wide->c_str())) {
+        std::wstring text(wide->size() + 2, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        if (text == *wide) return window;
     }
     return nullptr;
 }
 
 bool ClaimOnlyCopy(const std::string& name) {
     // The handle stays open until the process ends, which gives the claim back.
-    const HANDLE claim = CreateMutexA(nullptr, FALSE, ("Local\\" + name + ".OnlyCopy").c_str());
+    const auto wide = Utf8ToWide("Local\\" + name + ".OnlyCopy", BadUtf8::Replace);
+    const HANDLE claim = CreateMutexW(nullptr, FALSE, wide->c_str());
     return !(claim && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 void ShellOpen(HWND owner, const std::string& target, int showCommand) {
-    ShellExecuteA(owner, "Open", target.c_str(), "", nullptr, showCommand);
+    if (const auto wide = Utf8ToWide(target)) ShellExecuteW(owner, L"Open", wide->c_str(), L"", nullptr, showCommand);
 }
 
 }  // namespace jx

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "trace.h"
+#include "wide.h"
 #include "win/handles.h"
 
 #include <windows.h>
@@ -21,7 +22,14 @@ int Traced(BOOL worked, const char* operation, const std::string& target) {
 }
 }  // namespace
 
-bool PathFits(const std::string& path) { return !path.empty() && path.size() < MAX_PATH; }
+std::optional<std::wstring> WidePath(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    std::optional<std::wstring> wide = Utf8ToWide(path);
+    if (!wide || wide->size() >= MAX_PATH) return std::nullopt;
+    return wide;
+}
+
+bool PathFits(const std::string& path) { return WidePath(path).has_value(); }
 
 size_t AbsoluteRootLength(const std::string& path) {
     const auto separator = [](char c) { return c == '\\' || c == '/'; };
@@ -51,39 +59,43 @@ std::string CollapseBackslashes(std::string path) {
 }
 
 int FileExists(const std::string& path) {
-    const std::string p = CollapseBackslashes(path);
-    if (!PathFits(p)) return 0;
-    win::Handle h(CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const auto p = WidePath(CollapseBackslashes(path));
+    if (!p) return 0;
+    win::Handle h(CreateFileW(p->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return h ? 1 : 0;
 }
 
 int CopyFileOver(const std::string& source, const std::string& target) {
-    if (!PathFits(source) || !PathFits(target)) return 0;
+    const auto from = WidePath(source), to = WidePath(target);
+    if (!from || !to) return 0;
     // Windows refuses to replace a read-only file; Wine leaves that to Unix permissions, which do
     // not stop the superuser. Honour the mark here so a protected file is never replaced.
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const DWORD attributes = GetFileAttributesW(to->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         TraceFailure("copy over a read-only file", target, ERROR_ACCESS_DENIED);
         return 0;
     }
-    return Traced(CopyFileA(source.c_str(), target.c_str(), FALSE), "copy", source + " -> " + target);
+    return Traced(CopyFileW(from->c_str(), to->c_str(), FALSE), "copy", source + " -> " + target);
 }
 
 int CopyFileIfMissing(const std::string& source, const std::string& target) {
-    if (!PathFits(source) || !PathFits(target)) return 0;
-    return Traced(CopyFileA(source.c_str(), target.c_str(), TRUE), "copy if missing", source + " -> " + target);
+    const auto from = WidePath(source), to = WidePath(target);
+    if (!from || !to) return 0;
+    return Traced(CopyFileW(from->c_str(), to->c_str(), TRUE), "copy if missing", source + " -> " + target);
 }
 
 int CreateEmptyFile(const std::string& path) {
-    if (!PathFits(path)) return 0;
-    win::Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const auto wide = WidePath(path);
+    if (!wide) return 0;
+    win::Handle h(CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return Traced(static_cast<bool>(h), "create file", path);
 }
 
 int DeleteFileAt(const std::string& path) {
-    if (!PathFits(path)) return 0;
-    return Traced(DeleteFileA(path.c_str()), "delete", path);
+    const auto wide = WidePath(path);
+    if (!wide) return 0;
+    return Traced(DeleteFileW(wide->c_str()), "delete", path);
 }
 
 int ClearReadOnlyMark(const std::string& path) {
@@ -107,28 +119,31 @@ DeleteOutcome DeleteOwnFile(const std::string& path) {
 }
 
 int CreateFolder(const std::string& path) {
-    if (!PathFits(path)) return 0;
-    if (CreateDirectoryA(path.c_str(), nullptr)) return 1;
+    const auto wide = WidePath(path);
+    if (!wide) return 0;
+    if (CreateDirectoryW(wide->c_str(), nullptr)) return 1;
     const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
     TraceFailure("create folder", path, error);
     return 0;
 }
 
 bool IsLink(const std::string& path) {
-    if (!PathFits(path)) return false;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const auto wide = WidePath(path);
+    if (!wide) return false;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 int RemoveFolder(const std::string& path) {
-    if (!PathFits(path)) return 0;
+    const auto wide = WidePath(path);
+    if (!wide) return 0;
     if (IsLink(path)) {
         TraceFailure("remove folder (a link, left in place)", path, ERROR_ACCESS_DENIED);
         return 0;
     }
-    return Traced(RemoveDirectoryA(path.c_str()), "remove folder", path);
+    return Traced(RemoveDirectoryW(wide->c_str()), "remove folder", path);
 }
 
 void EmptyAndRemoveFolder(const std::string& folder) {
@@ -144,52 +159,57 @@ void EmptyAndRemoveFolder(const std::string& folder) {
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
-    if (!PathFits(from) || !PathFits(to)) return 0;
-    return Traced(MoveFileA(from.c_str(), to.c_str()), "rename", from + " -> " + to);
+    const auto wideFrom = WidePath(from), wideTo = WidePath(to);
+    if (!wideFrom || !wideTo) return 0;
+    return Traced(MoveFileW(wideFrom->c_str(), wideTo->c_str()), "rename", from + " -> " + to);
 }
 
 int SetWorkingFolder(const std::string& folder) {
-    if (!PathFits(folder)) return 0;
-    return Traced(SetCurrentDirectoryA(folder.c_str()), "set working folder", folder);
+    const auto wide = WidePath(folder);
+    if (!wide) return 0;
+    return Traced(SetCurrentDirectoryW(wide->c_str()), "set working folder", folder);
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern) {
     std::vector<FolderEntry> entries;
-    const std::string search = FileIn(folder, pattern);
-    if (search.empty()) return entries;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA(search.c_str(), &found);
+    const auto search = WidePath(FileIn(folder, pattern));
+    if (!search) return entries;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(search->c_str(), &found);
     if (h == INVALID_HANDLE_VALUE) return entries;
-    do entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+    do entries.push_back({WideToUtf8(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    while (FindNextFileA(h, &found));
+    while (FindNextFileW(h, &found));
     FindClose(h);
     return entries;
 }
 
 std::string GetEnv(const char* name, bool* found) {
     if (found) *found = false;
+    const auto wideName = Utf8ToWide(name ? name : "");
+    if (!wideName || wideName->empty()) return {};
     SetLastError(ERROR_SUCCESS);
-    DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
+    DWORD n = GetEnvironmentVariableW(wideName->c_str(), nullptr, 0);
     if (n == 0) {
         // Set but empty answers 0 too; tell the two apart by the error.
         if (found) *found = GetLastError() != ERROR_ENVVAR_NOT_FOUND;
         return {};
     }
-    std::string value(n, '\0');
-    n = GetEnvironmentVariableA(name, value.data(), n);
-    value.resize(n);
+    std::wstring value(n, L'\0');
+    n = GetEnvironmentVariableW(wideName->c_str(), value.data(), n);
+    // A value that grew between the two calls answers its new size: read as missing, never cut.
+    value.resize(n < value.size() ? n : 0);
     if (found) *found = true;
-    return value;
+    return WideToUtf8(value);
 }
 
 std::string CurrentFolder() {
-    DWORD n = GetCurrentDirectoryA(0, nullptr);
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
     if (n == 0) return {};
-    std::string folder(n, '\0');
-    n = GetCurrentDirectoryA((DWORD)folder.size(), folder.data());
+    std::wstring folder(n, L'\0');
+    n = GetCurrentDirectoryW((DWORD)folder.size(), folder.data());
     folder.resize(n < folder.size() ? n : 0);
-    return folder;
+    return WideToUtf8(folder);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

@@ -1,12 +1,18 @@
 // The file system as the programs use it. Every call refuses a path that does not fit a Windows
 // path (MAX_PATH) instead of cutting it into another path; failures are reported only as results.
+// Paths are UTF-8 text; Windows is called in its wide forms (wide.h).
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace jx {
 
-// Whether the path fits a Windows path (shorter than MAX_PATH characters).
+// The path as Windows takes it (UTF-16), or nothing when it does not fit a Windows path: empty,
+// MAX_PATH UTF-16 units or more (counted as Windows counts them, not in UTF-8 bytes), not UTF-8,
+// or holding a zero, at which Windows would cut it into another path.
+std::optional<std::wstring> WidePath(const std::string& path);
+// Whether the path fits a Windows path (WidePath gives it).
 bool PathFits(const std::string& path);
 // The length of the path's root when the path is absolute: a drive letter, a colon and a
 // backslash ("C:\", 3), or a network share ("\\server\share" with the separator after it, if

@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "text.h"
 #include "value_names.h"
+#include "wide.h"
 #include "win/handles.h"
 
 #include <shlobj.h>
@@ -96,7 +97,7 @@ int GetShellFolder(const std::string& name, std::string& folder) {
     std::string text;
     if (!RegistryAccess(HKEY_CURRENT_USER).ReadString(kShellFoldersKey, name, text)) return 0;
     // A folder too long for a Windows path is refused rather than cut into another folder.
-    if (text.size() >= MAX_PATH) return 0;
+    if (!text.empty() && !PathFits(text)) return 0;
     folder = text;
     return 1;
 }
@@ -106,8 +107,8 @@ std::string GetProgramsFolder() {
     programs.clear();
     LPITEMIDLIST item = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, &item)) || !item) return programs;
-    char path[MAX_PATH] = {};
-    if (SHGetPathFromIDListA(item, path)) programs = path;
+    wchar_t path[MAX_PATH] = {};
+    if (SHGetPathFromIDListW(item, path)) programs = WideToUtf8(path);
     // The item belongs to the shell's allocator; give it back there.
     win::ComPtr<IMalloc> allocator;
     if (SUCCEEDED(SHGetMalloc(allocator.out())) && allocator) allocator->Free(item);
@@ -137,17 +138,17 @@ template <typename Query>
 std::string SystemFolderText(Query query) {
     const UINT size = query(nullptr, 0);
     if (size == 0) return {};
-    std::string folder(size, '\0');
+    std::wstring folder(size, L'\0');
     const UINT got = query(folder.data(), size);
     folder.resize(got < size ? got : 0);
-    return folder;
+    return WideToUtf8(folder);
 }
 }  // namespace
 
 std::string SystemFolderOf32BitPrograms() {
     // 32-bit Windows has no such folder and answers 0: its one system folder is the 32-bit one.
-    std::string folder = SystemFolderText(GetSystemWow64DirectoryA);
-    if (folder.empty()) folder = SystemFolderText(GetSystemDirectoryA);
+    std::string folder = SystemFolderText(GetSystemWow64DirectoryW);
+    if (folder.empty()) folder = SystemFolderText(GetSystemDirectoryW);
     return folder;
 }
 

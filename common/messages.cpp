@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "text.h"
+#include "wide.h"
 
 #include <cstdio>
 #include <fstream>
@@ -9,7 +10,8 @@ namespace jx {
 namespace {
 
 int RealMessageBox(const BoxRequest& r) {
-    return MessageBoxA(r.owner, r.text.c_str(), r.caption.c_str(), r.flags);
+    return MessageBoxW(r.owner, Utf8ToWide(r.text, BadUtf8::Replace)->c_str(),
+                       Utf8ToWide(r.caption, BadUtf8::Replace)->c_str(), r.flags);
 }
 
 BoxHandler g_handler = RealMessageBox;
@@ -70,7 +72,7 @@ int GetMessageLevel() {
     if (!in) {
         // Created only when it is really missing: a switch file that exists but cannot be read
         // now (locked by an editor) is the user's and stays as it is.
-        if (GetFileAttributesA("messages.txt") == INVALID_FILE_ATTRIBUTES) {
+        if (GetFileAttributesW(L"messages.txt") == INVALID_FILE_ATTRIBUTES) {
             std::ofstream out("messages.txt", std::ios::binary);
             if (out) out << "0\r\n";
         }

@@ -3,6 +3,7 @@
 #include "files.h"
 #include "messages.h"
 #include "text.h"
+#include "wide.h"
 
 #include <windows.h>
 
@@ -24,31 +25,34 @@ std::string OptionsPath(std::string path) {
 }  // namespace
 
 std::string ReadOption(const std::string& file, const std::string& key, const char* section) {
-    const std::string path = OptionsPath(file);
-    if (path.empty()) return {};
+    const auto path = WidePath(OptionsPath(file));
+    const auto wideSection = Utf8ToWide(section ? section : kDefaultSection), wideKey = Utf8ToWide(key);
+    if (!path || !wideSection || !wideKey) return {};
     // Grows until the value fits, so a long value is read whole.
-    std::string value(30000, '\0');
+    std::wstring value(30000, L'\0');
     for (;;) {
-        const DWORD n = GetPrivateProfileStringA(section ? section : kDefaultSection, key.c_str(), "", value.data(),
-                                                 (DWORD)value.size(), path.c_str());
+        const DWORD n = GetPrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), L"", value.data(),
+                                                 (DWORD)value.size(), path->c_str());
         if (n + 1 < value.size() || value.size() >= (1u << 24)) {
             value.resize(n);
-            return value;
+            return WideToUtf8(value);
         }
-        value.assign(value.size() * 2, '\0');
+        value.assign(value.size() * 2, L'\0');
     }
 }
 
 int WriteOption(const std::string& file, const std::string& key, const std::string& value, const char* section) {
     const std::string lower = ToLower(file);
     if (lower.find("lfcore.ini") != std::string::npos) DebugMessage("stop for lfcore.ini write");
-    const std::string path = OptionsPath(lower);
-    if (path.empty()) return 0;
-    const char* text = value.empty() ? nullptr : value.c_str();   // no value: the key goes
-    const BOOL written = WritePrivateProfileStringA(section ? section : kDefaultSection, key.c_str(), text, path.c_str());
+    const auto path = WidePath(OptionsPath(lower));
+    const auto wideSection = Utf8ToWide(section ? section : kDefaultSection), wideKey = Utf8ToWide(key),
+               wideValue = Utf8ToWide(value);
+    if (!path || !wideSection || !wideKey || !wideValue) return 0;
+    const wchar_t* text = value.empty() ? nullptr : wideValue->c_str();   // no value: the key goes
+    const BOOL written = WritePrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), text, path->c_str());
     // The flush of the profile cache answers FALSE whatever happened, so the write's own answer
     // is the one reported.
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr);
     return written ? 1 : 0;
 }
 

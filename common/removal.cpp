@@ -9,6 +9,7 @@
 #include "text.h"
 #include "trace.h"
 #include "value_names.h"
+#include "wide.h"
 #include "win/handles.h"
 
 #include <windows.h>
@@ -104,24 +105,28 @@ void RemoveSharedPieces(const std::string& excelFolder) {
 
 int CreateShortcut(const std::string& target, const std::string& shortcut, const std::string& description,
                    const char* workingFolder) {
-    // A path the link cannot hold whole would point somewhere else: make no link at all.
-    if (target.size() >= MAX_PATH || !PathFits(shortcut) ||
-        (workingFolder && std::string(workingFolder).size() >= MAX_PATH))
-        return 0;
+    // A path the link cannot hold whole would point somewhere else: make no link at all. An empty
+    // target or working folder is allowed (the link then names none).
+    const auto pathOrNone = [](const std::string& path) {
+        return path.empty() ? std::optional<std::wstring>(std::wstring()) : WidePath(path);
+    };
+    const auto wideTarget = pathOrNone(target), wideShortcut = WidePath(shortcut);
+    const auto wideFolder = pathOrNone(workingFolder ? workingFolder : "");
+    if (!wideTarget || !wideShortcut || !wideFolder) return 0;
 
     win::ComInit com;
-    win::ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.outVoid())))
+    win::ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.outVoid())))
         return 0;
-    link->SetPath(target.c_str());
-    link->SetDescription(description.c_str());
+    link->SetPath(wideTarget->c_str());
+    link->SetDescription(Utf8ToWide(description, BadUtf8::Replace)->c_str());
     win::ComPtr<IPersistFile> file;
     link->QueryInterface(IID_IPersistFile, file.outVoid());
-    link->SetWorkingDirectory(workingFolder ? workingFolder : "");
+    link->SetWorkingDirectory(wideFolder->c_str());
     if (!file) return 0;
 
     // Saved as attempted; a failed save is not reported (the caller finds no file later).
-    if (const HRESULT saved = file->Save(win::Widen(shortcut).c_str(), TRUE); FAILED(saved))
+    if (const HRESULT saved = file->Save(wideShortcut->c_str(), TRUE); FAILED(saved))
         TraceFailure("shortcut save", shortcut, (unsigned long)saved);
     return 1;
 }

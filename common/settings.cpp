@@ -5,6 +5,7 @@
 #include "text.h"
 #include "trace.h"
 #include "value_names.h"
+#include "wide.h"
 #include "win/handles.h"
 
 #include <cstring>
@@ -106,6 +107,52 @@ int RegistryValue::GetStringList(std::vector<std::string>& list) const {
     return 1;
 }
 
+// --- The registry's wide edge -----------------------------------------------------------------
+
+namespace {
+
+// A key path or value name as the registry takes it; nothing when it is not UTF-8 or holds a zero,
+// at which the registry would read a shorter name.
+std::optional<std::wstring> RegistryName(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return std::nullopt;
+    return Utf8ToWide(name);
+}
+
+// The types the registry holds as text; the programs see their text as UTF-8, zeros included.
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// A value as the registry delivered it (UTF-16 text), in the programs' form. A stray last byte of a
+// text, which no UTF-16 character fills, is not part of it.
+RegistryValue FromRegistry(DWORD type, const BYTE* data, DWORD size) {
+    RegistryValue value;
+    if (IsText(type)) {
+        std::wstring wide(size / sizeof(wchar_t), L'\0');
+        if (!wide.empty()) std::memcpy(wide.data(), data, wide.size() * sizeof(wchar_t));
+        const std::string text = WideToUtf8(wide);
+        value.Allocate((DWORD)text.size());
+        if (!text.empty()) std::memcpy(value.Data(), text.data(), text.size());
+    } else {
+        value.Allocate(size);
+        if (size) std::memcpy(value.Data(), data, size);
+    }
+    value.SetType(type);
+    return value;
+}
+
+// The bytes the registry stores for a value: text as UTF-16, zeros included. Nothing for text that
+// is not UTF-8.
+std::optional<std::vector<BYTE>> ToRegistry(const RegistryValue& value) {
+    const BYTE* data = value.Data();
+    if (!IsText(value.GetType())) return std::vector<BYTE>(data, data + value.GetSize());
+    const auto wide =
+        Utf8ToWide(std::string_view(reinterpret_cast<const char*>(data), data ? value.GetSize() : 0));
+    if (!wide) return std::nullopt;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(wide->data());
+    return std::vector<BYTE>(bytes, bytes + wide->size() * sizeof(wchar_t));
+}
+
+}  // namespace
+
 // --- RegistryAccess ---------------------------------------------------------------------------
 
 RegistryAccess::~RegistryAccess() = default;
@@ -129,24 +176,20 @@ HKEY RegistryAccess::SetRoot(HKEY root) {
 }
 
 int RegistryAccess::ReadValue(const std::string& subKey, const std::string& name, RegistryValue& value) {
+    const auto wideKey = RegistryName(subKey), wideName = RegistryName(name);
+    if (!wideKey || !wideName) return 0;
     win::RegKey key;
-    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExW(root_, wideKey->c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
     DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return 0;
-    value.Allocate(size);
+    if (RegQueryValueExW(key.get(), wideName->c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return 0;
+    std::vector<BYTE> data((size_t)size + 1);
     DWORD got = size;
-    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, value.Data(), &got) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key.get(), wideName->c_str(), nullptr, &type, data.data(), &got) != ERROR_SUCCESS) {
         value.Free();
         return 0;
     }
     // The value may have shrunk between the two reads: keep only the bytes delivered.
-    if (got < size) {
-        RegistryValue shorter;
-        shorter.Allocate(got);
-        if (got) std::memcpy(shorter.Data(), value.Data(), got);
-        value = std::move(shorter);
-    }
-    value.SetType(type);
+    value = FromRegistry(type, data.data(), got < size ? got : size);
     return 1;
 }
 
@@ -172,11 +215,18 @@ int RegistryAccess::ReadStringList(const std::string& subKey, const std::string&
 }
 
 int RegistryAccess::WriteValue(const std::string& subKey, const std::string& name, const RegistryValue& value) {
+    const auto wideKey = RegistryName(subKey), wideName = RegistryName(name);
+    const auto data = ToRegistry(value);
+    if (!wideKey || !wideName || !data) {
+        TraceFailure("settings write", TracedKey(subKey, name), ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
     win::RegKey key;
-    LSTATUS status = RegCreateKeyExA(root_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    LSTATUS status = RegCreateKeyExW(root_, wideKey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                      KEY_WRITE | ViewFlag(), nullptr, key.out(), nullptr);
     if (status == ERROR_SUCCESS)
-        status = RegSetValueExA(key.get(), name.c_str(), 0, value.GetType(), value.Data(), value.GetSize());
+        status = RegSetValueExW(key.get(), wideName->c_str(), 0, value.GetType(), data->empty() ? nullptr : data->data(),
+                                (DWORD)data->size());
     if (status == ERROR_SUCCESS) return 1;
     TraceFailure("settings write", TracedKey(subKey, name), (unsigned long)status);
     return 0;
@@ -205,35 +255,39 @@ constexpr REGSAM kDeleteAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 
 // Deletes subKey of parent with everything under it, all inside one registry view. Sub-key 0 is
 // deleted until none is left; any failure stops the deletion and leaves what was not yet deleted.
-int DeleteTree(HKEY parent, const std::string& subKey, REGSAM view) {
+int DeleteTree(HKEY parent, const std::wstring& subKey, REGSAM view) {
     {
         win::RegKey key;
-        if (RegOpenKeyExA(parent, subKey.c_str(), 0, kDeleteAccess | view, key.out()) != ERROR_SUCCESS) return 0;
+        if (RegOpenKeyExW(parent, subKey.c_str(), 0, kDeleteAccess | view, key.out()) != ERROR_SUCCESS) return 0;
         for (;;) {
             DWORD subKeys = 0, longest = 0;
-            if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, nullptr,
+            if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, nullptr,
                                  nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 return 0;
             if (subKeys == 0) break;
-            std::string name((size_t)longest + 1, '\0');
+            std::wstring name((size_t)longest + 1, L'\0');
             DWORD length = longest + 1;
-            if (RegEnumKeyExA(key.get(), 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
+            if (RegEnumKeyExW(key.get(), 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
                 ERROR_SUCCESS)
                 return 0;
             name.resize(length);
             if (!DeleteTree(key.get(), name, view)) return 0;
         }
     }
-    return RegDeleteKeyExA(parent, subKey.c_str(), view, 0) == ERROR_SUCCESS ? 1 : 0;
+    return RegDeleteKeyExW(parent, subKey.c_str(), view, 0) == ERROR_SUCCESS ? 1 : 0;
 }
 
 }  // namespace
 
 int RegistryAccess::DeleteEntry(const std::string& subKey, const char* name) {
+    const auto wideKey = RegistryName(subKey);
+    if (!wideKey) return 0;
     if (name) {
+        const auto wideName = RegistryName(name);
+        if (!wideName) return 0;
         win::RegKey key;
-        LSTATUS status = RegOpenKeyExA(root_, subKey.c_str(), 0, kDeleteAccess | ViewFlag(), key.out());
-        if (status == ERROR_SUCCESS) status = RegDeleteValueA(key.get(), name);
+        LSTATUS status = RegOpenKeyExW(root_, wideKey->c_str(), 0, kDeleteAccess | ViewFlag(), key.out());
+        if (status == ERROR_SUCCESS) status = RegDeleteValueW(key.get(), wideName->c_str());
         if (status == ERROR_SUCCESS) return 1;
         // Deleting what is not there is routine; anything else is worth a trace.
         if (status != ERROR_FILE_NOT_FOUND) TraceFailure("settings delete", TracedKey(subKey, name), (unsigned long)status);
@@ -241,16 +295,18 @@ int RegistryAccess::DeleteEntry(const std::string& subKey, const char* name) {
     }
     // An empty path names the root itself: its whole tree is never ours to delete.
     if (subKey.empty()) return 0;
-    return DeleteTree(root_, subKey, ViewFlag());
+    return DeleteTree(root_, *wideKey, ViewFlag());
 }
 
 int RegistryAccess::CountEntries(const std::string& subKey, DWORD& subKeys, DWORD& values) {
     subKeys = 0;
     values = 0;
+    const auto wideKey = RegistryName(subKey);
+    if (!wideKey) return 0;
     win::RegKey key;
-    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExW(root_, wideKey->c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
     DWORD k = 0, v = 0;
-    if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &k, nullptr, nullptr, &v, nullptr, nullptr, nullptr,
+    if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &k, nullptr, nullptr, &v, nullptr, nullptr, nullptr,
                          nullptr) != ERROR_SUCCESS)
         return 0;
     subKeys = k;
@@ -260,8 +316,10 @@ int RegistryAccess::CountEntries(const std::string& subKey, DWORD& subKeys, DWOR
 
 int RegistryAccess::Connect(const char* machine, HKEY root) {
     HKEY remote = nullptr;
-    const char* name = (machine && *machine) ? machine : nullptr;
-    if (RegConnectRegistryA(name, root, &remote) != ERROR_SUCCESS || !remote) return 0;
+    const auto name = RegistryName(machine ? machine : "");
+    if (!name) return 0;
+    if (RegConnectRegistryW(name->empty() ? nullptr : name->c_str(), root, &remote) != ERROR_SUCCESS || !remote)
+        return 0;
     connected_.reset(remote, RegCloseKey);
     root_ = remote;
     machineRoot_ = root == HKEY_LOCAL_MACHINE;
@@ -272,47 +330,45 @@ int RegistryAccess::OnValue(const std::string&, const std::string&, const Regist
 int RegistryAccess::OnKey(const std::string&, int) { return 0; }
 
 int RegistryAccess::Enumerate(const std::string& subKey, int flags) {
+    const auto wideKey = RegistryName(subKey);
+    if (!wideKey) return 0;
     win::RegKey key;
     // The root too is opened in the view, so that its walk stays on one side.
-    if (RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExW(root_, wideKey->c_str(), 0, KEY_READ | ViewFlag(), key.out()) != ERROR_SUCCESS) return 0;
     return EnumerateKey(key.get(), subKey, flags, 0);
 }
 
 int RegistryAccess::EnumerateKey(HKEY key, const std::string& path, int flags, int depth) {
     DWORD longestKey = 0, longestName = 0, longestValue = 0;
-    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr, &longestName,
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr, &longestName,
                          &longestValue, nullptr, nullptr) != ERROR_SUCCESS)
         return 0;
 
     if (flags & kValues) {
         for (DWORD index = 0;; ++index) {
-            std::string name((size_t)longestName + 1, '\0');
+            std::wstring name((size_t)longestName + 1, L'\0');
             DWORD nameLength = longestName + 1;
-            RegistryValue value;
-            value.Allocate(longestValue);
+            std::vector<BYTE> data((size_t)longestValue + 1);
             DWORD type = REG_NONE, size = longestValue;
-            const LONG rc = RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &type, value.Data(), &size);
+            const LONG rc = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &size);
             if (rc == ERROR_NO_MORE_ITEMS) break;
             if (rc != ERROR_SUCCESS) continue;   // e.g. a value that grew since the key was measured
             name.resize(nameLength);
-            RegistryValue read;
-            read.Allocate(size);
-            if (size) std::memcpy(read.Data(), value.Data(), size);
-            read.SetType(type);
-            if (!OnValue(path, name, read, depth)) return 0;
+            if (!OnValue(path, WideToUtf8(name), FromRegistry(type, data.data(), size), depth)) return 0;
         }
     }
 
     for (DWORD index = 0;; ++index) {
-        std::string name((size_t)longestKey + 1, '\0');
+        std::wstring wideName((size_t)longestKey + 1, L'\0');
         DWORD length = longestKey + 1;
-        const LONG rc = RegEnumKeyExA(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG rc = RegEnumKeyExW(key, index, wideName.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_NO_MORE_ITEMS) return 1;
         if (rc != ERROR_SUCCESS) continue;
-        name.resize(length);
+        wideName.resize(length);
+        const std::string name = WideToUtf8(wideName);
         if ((flags & kKeys) && !OnKey(name, depth)) return 0;
         win::RegKey child;
-        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | ViewFlag(), child.out()) != ERROR_SUCCESS) continue;
+        if (RegOpenKeyExW(key, wideName.c_str(), 0, KEY_READ | ViewFlag(), child.out()) != ERROR_SUCCESS) continue;
         if (!EnumerateKey(child.get(), path + "\\" + name, flags, depth + 1)) return 0;
     }
 }

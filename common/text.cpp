@@ -65,7 +65,9 @@ int NumberOf(const std::string& text) {
 }
 
 std::string ToLower(std::string text) {
-    if (!text.empty()) CharLowerBuffA(text.data(), (DWORD)text.size());
+    // ASCII letters only: a byte of a UTF-8 sequence is never one of them, so the text stays UTF-8.
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 

@@ -22,7 +22,7 @@ std::string FormatInstallDate(unsigned year, unsigned month, unsigned day);
 // The number a settings text stands for: its leading decimal digits, 0 when there are none.
 // A number beyond 32 bits saturates at 2147483647 instead of overflowing.
 int NumberOf(const std::string& text);
-// Lower case in the system code page.
+// The text with its ASCII letters in lower case; every other character (UTF-8) stays as it is.
 std::string ToLower(std::string text);
 // Text with trailing blanks removed.
 std::string TrimRight(std::string text);

@@ -1,5 +1,7 @@
 #include "trace.h"
 
+#include "wide.h"
+
 #include <windows.h>
 
 namespace jx {
@@ -12,7 +14,7 @@ void TraceFailure(const char* operation, const std::string& target, unsigned lon
     const DWORD kept = GetLastError();   // callers may still look at it
     const std::string line =
         std::string("JX: ") + operation + " failed: " + target + " (error " + std::to_string(error) + ")\n";
-    OutputDebugStringA(line.c_str());
+    OutputDebugStringW(Utf8ToWide(line, BadUtf8::Replace)->c_str());
     SetLastError(kept);
 }
 

@@ -1,5 +1,5 @@
 // Failures that the programs keep from the user (a copy, a delete, a settings write, a shortcut
-// save that did not happen) are still told to a debugger: one line through OutputDebugStringA,
+// save that did not happen) are still told to a debugger: one line through OutputDebugStringW,
 // "JX: <operation> failed: <path or key> (error <n>)". Nothing is shown and no file is written;
 // a support engineer sees the lines in a debugger or with Wine's +debugstr channel.
 #pragma once

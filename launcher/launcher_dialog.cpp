@@ -4,7 +4,7 @@
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
-#include "own_name.h"
+#include "programs.h"
 #include "resource.h"
 #include "settings.h"
 #include "value_names.h"
@@ -26,7 +26,7 @@ bool LauncherDialog::OnInit() {
     MakeTopmost();
     // One program serves every product, installed under each product's launcher name; a name it
     // does not know (its plain name included) serves Turbolizer.
-    const jx::Product& product = jx::ProductForLauncher(OwnFileName(hwnd()));
+    const jx::Product& product = jx::ProductForLauncher(jx::ProgramNameOfWindow(hwnd()));
     const std::string packageManager = PackageManagerPath();
 
     // A paused product has no "Installfolder" either: the package manager is where the user can

@@ -6,7 +6,7 @@
 #include "messages.h"
 #include "win/handles.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXDelete");
     // The shell may hand a start to its extensions, which need COM on this thread.

@@ -7,7 +7,7 @@
 #include "main_window.h"
 #include "messages.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     // Another window with our caption, of any program: end without a word.
     if (jx::FindTopLevelWindow(jx::kMainWindowTitle)) return 0;

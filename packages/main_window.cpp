@@ -5,15 +5,14 @@
 #include "catalog.h"
 #include "commands.h"
 #include "files.h"
+#include "programs.h"
 #include "resource.h"
 #include "scan.h"
 #include "settings.h"
 #include "startup.h"
 #include "state.h"
-#include "trace.h"
 #include "uninstall.h"
 #include "value_names.h"
-#include "win/handles.h"
 
 namespace packages {
 
@@ -41,7 +40,7 @@ MainWindow::MainWindow() : Dialog(IDD_MAIN_WINDOW), icon_(jx::LoadProgramIcon(ID
 bool MainWindow::OnInit() {
     // Enter means "Exit". The template gives several buttons the default style as well, and the
     // dialog manager would otherwise take the last of them ("Web Site").
-    SendMessageA(hwnd(), DM_SETDEFID, IDC_EXIT, 0);
+    SendMessageW(hwnd(), DM_SETDEFID, IDC_EXIT, 0);
     WidenProductLabels();
     StartUp(*this);
     if (State().automaticMode != 0) {
@@ -83,17 +82,7 @@ void MainWindow::WidenProductLabels() {
 void MainWindow::RunAndWait(const std::string& program, const std::string& argument0) {
     // The command line is argument 0 alone; the program is named separately, so no search
     // decides which file runs. No working folder of its own: it inherits ours.
-    std::string commandLine = argument0;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started)) {
-        jx::TraceFailure("start", program);
-        return;
-    }
-    win::Handle process(started.hProcess), thread(started.hThread);
-    WaitForSingleObject(process.get(), INFINITE);
+    jx::StartAndWait(program, argument0);
 }
 
 // Enter reaches the hidden "Exit": the values are taken, nothing is saved.

@@ -6,7 +6,7 @@
 #include "messages.h"
 #include "uninstall_window.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXViruvDel");
     quickdel::UninstallWindow window;

@@ -5,7 +5,7 @@
 #include "messages.h"
 #include "setup_window.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXViruvSetup");
     quicksetup::SetupWindow window;

@@ -1,8 +1,6 @@
-// The few calls the installer needs beyond the shared library: the samples picked from a folder
-// listing, the outside folder chooser started and waited for, and a shell start with parameters.
+// The few steps the installer needs beyond the shared library: the samples picked from a folder
+// listing, and the outside folder chooser found, started and waited for.
 #pragma once
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
@@ -19,9 +17,5 @@ std::vector<std::string> FilesMatching(const std::string& folder, const std::str
 // program is looked for in firstFolder, then along the system's search path. Its working folder is
 // this process's. 1 when it was started, 0 when it could not be found or started.
 int RunAndWait(const std::string& program, const std::string& argument, const std::string& firstFolder);
-
-// Starts target through the shell with the verb "open" and the parameters, shown normally. The
-// shell shows no error box of its own; a target that cannot be opened is passed over.
-void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters);
 
 }  // namespace quicksetup

@@ -2,6 +2,7 @@
 
 #include "install.h"
 #include "outside.h"
+#include "programs.h"
 #include "resource.h"
 
 // The companion library's running-Excel test, bound by ordinal when the program is loaded: the
@@ -19,7 +20,7 @@ void SetupWindow::DropTopmost() {
 }
 
 void SetupWindow::Open(const std::string& target, const std::string& parameters) {
-    ShellOpenWith(hwnd(), target, parameters);
+    jx::ShellOpenWith(hwnd(), target, parameters);
 }
 
 bool SetupWindow::OnInit() {

@@ -12,6 +12,10 @@ JX_WINE=/usr/lib/wine/wine64
 JX_WINESERVER=/usr/lib/wine/wineserver
 
 export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine takes the system's ANSI code page from the Unix locale (pl_PL gives 1250, C and en_US 1252).
+# One fixed locale, so that every run has the Western European code page 1252, where the "Ł" of
+# the tests' user "Łukasz" does not exist: a call through an ANSI form would show it as "?".
+export LC_ALL=C.UTF-8
 # No menu entries or file associations on the Linux desktop; no .NET or browser engine installs.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 

@@ -1,10 +1,13 @@
 // Text utilities and the options file.
 #include "world.h"
 
+#include "files.h"
 #include "messages.h"
 #include "options.h"
 #include "text.h"
+#include "wide.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -128,6 +131,152 @@ TEST_F(TextUtilities, ToLowerAndTrimRight) {
     EXPECT_EQ(jx::ToLower("C:\\ProgramData\\VORN"), "c:\\programdata\\vorn");
     EXPECT_EQ(jx::TrimRight("abc  "), "abc");
     EXPECT_EQ(jx::TrimRight("   "), "");
+}
+
+TEST_F(TextUtilities, ToLowerChangesAsciiLettersOnly) {
+    // "Łukasz" and "ИВАН" keep their letters: a byte of a UTF-8 sequence is never an ASCII letter.
+    EXPECT_EQ(jx::ToLower("C:\\Users\\\xC5\x81ukasz\\VORN"), "c:\\users\\\xC5\x81ukasz\\vorn");
+    EXPECT_EQ(jx::ToLower("\xD0\x98\xD0\x92\xD0\x90\xD0\x9D.XLA"), "\xD0\x98\xD0\x92\xD0\x90\xD0\x9D.xla");
+}
+
+// --- The wide edge: UTF-8 inside, UTF-16 at every call to Windows ------------------------------
+
+class WideEdge : public CleanWorld {};
+
+TEST_F(WideEdge, ConversionTable) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::wstring utf16;   // empty with valid false: refused
+        bool valid;
+        std::wstring replaced;   // what a shown text gets instead
+    };
+    const Case cases[] = {
+        {"empty", "", L"", true, L""},
+        {"ASCII", "C:\\users\\root", L"C:\\users\\root", true, L"C:\\users\\root"},
+        {"two bytes", "\xC5\x81ukasz", L"\u0141ukasz", true, L"\u0141ukasz"},
+        {"three bytes", "\xE2\x82\xAC \xE4\xB8\xAD", L"\u20AC \u4E2D", true, L"\u20AC \u4E2D"},
+        {"four bytes (a surrogate pair)", "x\xF0\x9F\x98\x80y", L"x\U0001F600y", true, L"x\U0001F600y"},
+        {"highest character", "\xF4\x8F\xBF\xBF", L"\U0010FFFF", true, L"\U0010FFFF"},
+        {"a zero inside is kept, not a cut", std::string("a\0b", 3), std::wstring(L"a\0b", 3), true,
+         std::wstring(L"a\0b", 3)},
+        {"a byte of the ANSI code page", "\xA3ukasz", L"", false, L"\uFFFDukasz"},
+        {"a sequence cut at the end", "ab\xC5", L"", false, L"ab\uFFFD"},
+        {"a sequence cut in the middle", "a\xE2\x82z", L"", false, L"a\uFFFDz"},
+        {"a stray continuation byte", "a\x80z", L"", false, L"a\uFFFDz"},
+        {"an over-long form of '/'", "\xC0\xAF", L"", false, L"\uFFFD\uFFFD"},
+        {"an over-long three-byte form", "\xE0\x80\xAF", L"", false, L"\uFFFD\uFFFD\uFFFD"},
+        {"an encoded surrogate", "\xED\xA0\x80", L"", false, L"\uFFFD\uFFFD\uFFFD"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", L"", false, L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"a byte no UTF-8 has", "\xFF", L"", false, L"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto refused = jx::Utf8ToWide(c.utf8);
+        EXPECT_EQ(refused.has_value(), c.valid);
+        if (c.valid) {
+            ASSERT_TRUE(refused);
+            EXPECT_TRUE(*refused == c.utf16);
+            EXPECT_EQ(jx::WideToUtf8(*refused), c.utf8);   // and back, byte for byte
+        }
+        const auto replaced = jx::Utf8ToWide(c.utf8, jx::BadUtf8::Replace);
+        ASSERT_TRUE(replaced);
+        EXPECT_TRUE(*replaced == c.replaced);
+    }
+}
+
+TEST_F(WideEdge, AnUnpairedSurrogateFromWindowsBecomesTheReplacementCharacter) {
+    EXPECT_EQ(jx::WideToUtf8(std::wstring(L"a") + wchar_t(0xD800) + L"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(jx::WideToUtf8(std::wstring(1, wchar_t(0xDC00))), "\xEF\xBF\xBD");
+    EXPECT_EQ(jx::WideToUtf8(std::wstring(1, wchar_t(0xD83D))), "\xEF\xBF\xBD");   // cut pair at the end
+}
+
+TEST_F(WideEdge, PathRuleCountsUtf16UnitsAsWindowsDoes) {
+    // "Ł" is two bytes in UTF-8 and one unit for Windows: a path of MAX_PATH - 1 units fits even
+    // though it has more bytes than MAX_PATH; one unit more does not. A four-byte character is two
+    // units.
+    const std::string L = "\xC5\x81", smile = "\xF0\x9F\x98\x80";
+    std::string fits = "C:\\";
+    while (jx::Utf8ToWide(fits)->size() < MAX_PATH - 1) fits += L;
+    ASSERT_GT(fits.size(), (size_t)MAX_PATH);
+    EXPECT_TRUE(jx::PathFits(fits));
+    EXPECT_EQ(jx::WidePath(fits)->size(), (size_t)MAX_PATH - 1);
+    EXPECT_FALSE(jx::PathFits(fits + "x"));
+    EXPECT_FALSE(jx::PathFits(fits.substr(0, fits.size() - 2) + smile));   // MAX_PATH units
+    EXPECT_TRUE(jx::PathFits(fits.substr(0, fits.size() - 4) + smile));
+
+    EXPECT_FALSE(jx::PathFits(""));
+    EXPECT_FALSE(jx::PathFits("C:\\\xA3ukasz"));                        // not UTF-8: refused, not guessed
+    EXPECT_FALSE(jx::PathFits(std::string("C:\\a\0b", 6)));             // would be cut at the zero
+
+    // An over-long path is refused by the file operations, and nothing is made under its first
+    // MAX_PATH - 1 units.
+    const std::string folder = Path(L + "ukasz");
+    ASSERT_EQ(jx::CreateFolder(folder), 1);
+    std::string overlong = folder + "\\";
+    while (jx::Utf8ToWide(overlong)->size() < MAX_PATH) overlong += L;
+    EXPECT_EQ(jx::CreateEmptyFile(overlong), 0);
+    EXPECT_EQ(jx::CreateFolder(overlong), 0);
+    EXPECT_TRUE(jx::ListFolder(folder, "*" + L + "*").empty());
+}
+
+TEST_F(WideEdge, FilesFoldersAndOptionsOutsideTheAnsiCodePage) {
+    // "Łukasz" and "Иван" exist in no Western code page: through the ANSI forms they would name
+    // another folder ("?ukasz", or the UTF-8 bytes read as code-page characters). Each step is
+    // checked against the name as Windows holds it, written here in UTF-16.
+    struct Name {
+        std::string utf8;
+        std::wstring utf16;
+    };
+    const Name names[] = {{"\xC5\x81ukasz", L"\u0141ukasz"}, {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", L"\u0418\u0432\u0430\u043D"}};
+    const std::wstring wideScratch(scratch.begin(), scratch.end());   // ASCII
+    const auto existsWide = [](const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.utf8);
+        const std::string folder = Path(name.utf8);
+        const std::wstring wideFolder = wideScratch + L"\\" + name.utf16;
+        ASSERT_EQ(jx::CreateFolder(folder), 1);
+        EXPECT_TRUE(existsWide(wideFolder));
+        const std::string file = jx::JoinPath(folder, name.utf8 + ".xla");
+        ASSERT_EQ(jx::CreateEmptyFile(file), 1);
+        EXPECT_TRUE(existsWide(wideFolder + L"\\" + name.utf16 + L".xla"));
+        EXPECT_EQ(jx::FileExists(file), 1);
+        const std::string copy = jx::JoinPath(folder, "copy of " + name.utf8 + ".xla");
+        EXPECT_EQ(jx::CopyFileOver(file, copy), 1);
+        EXPECT_TRUE(existsWide(wideFolder + L"\\copy of " + name.utf16 + L".xla"));
+        std::vector<std::string> listed;
+        for (const jx::FolderEntry& entry : jx::ListFolder(folder, "*.xla")) listed.push_back(entry.name);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<std::string>{"copy of " + name.utf8 + ".xla", name.utf8 + ".xla"}));
+
+        ASSERT_EQ(jx::SetWorkingFolder(folder), 1);
+        EXPECT_EQ(jx::CurrentFolder(), folder);
+        ASSERT_EQ(jx::SetWorkingFolder(scratch), 1);
+
+        const std::string options = jx::JoinPath(folder, "x");
+        EXPECT_EQ(jx::WriteOption(options, "x", "1"), 1);
+        EXPECT_TRUE(existsWide(wideFolder + L"\\x"));
+        EXPECT_EQ(jx::ReadOption(options, "x"), "1");
+
+        EXPECT_EQ(jx::DeleteFileAt(copy), 1);
+        EXPECT_EQ(jx::DeleteFileAt(file), 1);
+        EXPECT_EQ(jx::DeleteFileAt(options), 1);
+        EXPECT_EQ(jx::RemoveFolder(folder), 1);
+        EXPECT_FALSE(existsWide(wideFolder));
+    }
+}
+
+TEST_F(WideEdge, EnvironmentOutsideTheAnsiCodePage) {
+    const std::wstring value = L"C:\\users\\\u0141ukasz\\AppData\\Roaming";
+    ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", value.c_str()));
+    EXPECT_EQ(jx::GetEnv("APPDATA"), "C:\\users\\\xC5\x81ukasz\\AppData\\Roaming");
+    bool found = false;
+    ASSERT_TRUE(SetEnvironmentVariableW(L"JX_EMPTY", L""));
+    EXPECT_EQ(jx::GetEnv("JX_EMPTY", &found), "");
+    EXPECT_TRUE(found);
+    SetEnvironmentVariableW(L"JX_EMPTY", nullptr);
+    EXPECT_EQ(jx::GetEnv("JX_EMPTY", &found), "");
+    EXPECT_FALSE(found);
 }
 
 // --- Options file -----------------------------------------------------------------------------

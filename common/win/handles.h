@@ -72,7 +72,7 @@ class Bstr {
 public:
     Bstr() = default;
     explicit Bstr(const wchar_t* s) : b_(SysAllocString(s)) {}
-    explicit Bstr(const std::string& narrow);   // converted from the system code page
+    explicit Bstr(const std::string& text);     // converted from UTF-8
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;
     Bstr(Bstr&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
@@ -128,9 +128,5 @@ public:
 private:
     HRESULT hr_;
 };
-
-// Wide text from narrow text in the system code page, and back.
-std::wstring Widen(const std::string& narrow);
-std::string Narrow(const std::wstring& wide);
 
 }  // namespace win

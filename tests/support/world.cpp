@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "settings.h"
+#include "wide.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -15,6 +16,12 @@
 namespace jxtest {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The helpers take paths, names and values as the programs hold them (UTF-8) and call the wide
+// forms, so that a fixture can name a user's folder outside the ANSI code page.
+std::wstring W(const std::string& text) { return *jx::Utf8ToWide(text, jx::BadUtf8::Replace); }
+}  // namespace
 
 int BoxScript::Next(const ShownBox& box) {
     shown_.push_back(box);
@@ -83,20 +90,28 @@ void CleanWorld::SetUp() {
     scratch = UniqueScratch();
     fs::remove_all(scratch);
     MakeFolders(scratch);
-    appData = Path("AppData");
-    userProfile = Path("Profile");
+    if (userName.empty()) {
+        appData = Path("AppData");
+        userProfile = Path("Profile");
+    } else {
+        userProfile = Path("users\\" + userName);
+        appData = userProfile + "\\AppData\\Roaming";
+        if (userName == kUserOutsideCodePage) {
+            EXPECT_TRUE(OutsideAnsiCodePage(userName)) << "code page " << GetACP() << " holds the test user's name";
+        }
+    }
     allUsers = Path("AllUsers");
     for (const auto& f : {appData, userProfile, allUsers}) MakeFolders(f);
     for (const char* name : kEnvNames) {
-        char buf[32768];
-        DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
-        if (n > 0 && n < sizeof buf) savedEnv_.emplace_back(name, std::string(buf, n));
+        wchar_t buf[32768];
+        DWORD n = GetEnvironmentVariableW(W(name).c_str(), buf, 32768);
+        if (n > 0 && n < 32768) savedEnv_.emplace_back(name, jx::WideToUtf8(std::wstring_view(buf, n)));
         else unsetEnv_.push_back(name);
     }
-    SetEnvironmentVariableA("APPDATA", appData.c_str());
-    SetEnvironmentVariableA("USERPROFILE", userProfile.c_str());
-    SetEnvironmentVariableA("ALLUSERSPROFILE", allUsers.c_str());
-    SetEnvironmentVariableA("USERNAME", "tester");
+    SetEnv("APPDATA", appData);
+    SetEnv("USERPROFILE", userProfile);
+    SetEnv("ALLUSERSPROFILE", allUsers);
+    SetEnv("USERNAME", "tester");
 
     char cwd[MAX_PATH];
     DWORD n = GetCurrentDirectoryA(MAX_PATH, cwd);
@@ -108,8 +123,8 @@ void CleanWorld::TearDown() {
     EXPECT_EQ(Boxes().pending(), 0u) << "scripted message boxes that never appeared";
     jx::SetBoxHandler(nullptr);
     SetCurrentDirectoryA(oldCwd_.c_str());
-    for (auto& [name, value] : savedEnv_) SetEnvironmentVariableA(name.c_str(), value.c_str());
-    for (auto& name : unsetEnv_) SetEnvironmentVariableA(name.c_str(), nullptr);
+    for (auto& [name, value] : savedEnv_) SetEnv(name, value);
+    for (auto& name : unsetEnv_) SetEnvironmentVariableW(W(name).c_str(), nullptr);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     DeleteWorldKeys();
@@ -120,13 +135,14 @@ namespace {
 
 // --- The read-only machine root -----------------------------------------------------------------
 
-using OpenKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
-using CreateKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*, PHKEY,
+// The programs call the registry's wide forms (common/wide.h), so those are the ones guarded.
+using OpenKeyFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
+using CreateKeyFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*, PHKEY,
                                      LPDWORD);
-using DeleteKeyFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
-using DeleteKeyExFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
-using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
-using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
+using DeleteKeyFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
+using DeleteKeyExFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
+using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
 
 struct RealRegistry {
     OpenKeyFn open = nullptr;
@@ -169,7 +185,7 @@ bool WantsWrite(REGSAM access) {
                       GENERIC_WRITE | GENERIC_ALL)) != 0;
 }
 
-LSTATUS WINAPI GuardedOpenKey(HKEY key, LPCSTR sub, DWORD options, REGSAM access, PHKEY result) {
+LSTATUS WINAPI GuardedOpenKey(HKEY key, LPCWSTR sub, DWORD options, REGSAM access, PHKEY result) {
     if (WantsWrite(access) && Refused(key)) {
         if (result) *result = nullptr;
         return ERROR_ACCESS_DENIED;
@@ -177,7 +193,7 @@ LSTATUS WINAPI GuardedOpenKey(HKEY key, LPCSTR sub, DWORD options, REGSAM access
     return g_real.open(key, sub, options, access, result);
 }
 
-LSTATUS WINAPI GuardedCreateKey(HKEY key, LPCSTR sub, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+LSTATUS WINAPI GuardedCreateKey(HKEY key, LPCWSTR sub, DWORD reserved, LPWSTR cls, DWORD options, REGSAM access,
                                 const SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition) {
     if (Refused(key)) {
         if (result) *result = nullptr;
@@ -186,19 +202,19 @@ LSTATUS WINAPI GuardedCreateKey(HKEY key, LPCSTR sub, DWORD reserved, LPSTR cls,
     return g_real.create(key, sub, reserved, cls, options, access, security, result, disposition);
 }
 
-LSTATUS WINAPI GuardedDeleteKey(HKEY key, LPCSTR sub) {
+LSTATUS WINAPI GuardedDeleteKey(HKEY key, LPCWSTR sub) {
     return Refused(key) ? ERROR_ACCESS_DENIED : g_real.deleteKey(key, sub);
 }
 
-LSTATUS WINAPI GuardedDeleteKeyEx(HKEY key, LPCSTR sub, REGSAM view, DWORD reserved) {
+LSTATUS WINAPI GuardedDeleteKeyEx(HKEY key, LPCWSTR sub, REGSAM view, DWORD reserved) {
     return Refused(key) ? ERROR_ACCESS_DENIED : g_real.deleteKeyEx(key, sub, view, reserved);
 }
 
-LSTATUS WINAPI GuardedSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+LSTATUS WINAPI GuardedSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
     return Refused(key) ? ERROR_ACCESS_DENIED : g_real.setValue(key, name, reserved, type, data, size);
 }
 
-LSTATUS WINAPI GuardedDeleteValue(HKEY key, LPCSTR name) {
+LSTATUS WINAPI GuardedDeleteValue(HKEY key, LPCWSTR name) {
     return Refused(key) ? ERROR_ACCESS_DENIED : g_real.deleteValue(key, name);
 }
 
@@ -213,12 +229,12 @@ void RouteRegistryImports() {
         void** real;
     };
     const Route routes[] = {
-        {"RegOpenKeyExA", (void*)&GuardedOpenKey, (void**)&g_real.open},
-        {"RegCreateKeyExA", (void*)&GuardedCreateKey, (void**)&g_real.create},
-        {"RegDeleteKeyA", (void*)&GuardedDeleteKey, (void**)&g_real.deleteKey},
-        {"RegDeleteKeyExA", (void*)&GuardedDeleteKeyEx, (void**)&g_real.deleteKeyEx},
-        {"RegSetValueExA", (void*)&GuardedSetValue, (void**)&g_real.setValue},
-        {"RegDeleteValueA", (void*)&GuardedDeleteValue, (void**)&g_real.deleteValue},
+        {"RegOpenKeyExW", (void*)&GuardedOpenKey, (void**)&g_real.open},
+        {"RegCreateKeyExW", (void*)&GuardedCreateKey, (void**)&g_real.create},
+        {"RegDeleteKeyW", (void*)&GuardedDeleteKey, (void**)&g_real.deleteKey},
+        {"RegDeleteKeyExW", (void*)&GuardedDeleteKeyEx, (void**)&g_real.deleteKeyEx},
+        {"RegSetValueExW", (void*)&GuardedSetValue, (void**)&g_real.setValue},
+        {"RegDeleteValueW", (void*)&GuardedDeleteValue, (void**)&g_real.deleteValue},
     };
     HMODULE advapi = GetModuleHandleA("advapi32.dll");
     for (const Route& r : routes) *r.real = (void*)GetProcAddress(advapi, r.name);
@@ -259,29 +275,40 @@ ReadOnlyMachineRoot::ReadOnlyMachineRoot() {
 ReadOnlyMachineRoot::~ReadOnlyMachineRoot() { --g_readOnlyDepth; }
 
 void WriteTextFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fs::path(W(path)), std::ios::binary | std::ios::trunc);
     out << content;
 }
 
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs::path(W(path)), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool OutsideAnsiCodePage(const std::string& text) {
+    const std::wstring wide = W(text);
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), (int)wide.size(), nullptr, 0, nullptr, &lost);
+    return lost != FALSE;
+}
+
+void SetEnv(const std::string& name, const std::string& value) {
+    SetEnvironmentVariableW(W(name).c_str(), W(value).c_str());
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void MakeFolders(const std::string& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
+    fs::create_directories(fs::path(W(path)), ec);
 }
 
 void SetWriteTicks(const std::string& path, unsigned long long ticksAfter2020) {
     // 2020-01-01 00:00:00 UTC in 100-ns ticks since 1601.
     const unsigned long long ticks = 132223104000000000ULL + ticksAfter2020;
     FILETIME ft{(DWORD)(ticks & 0xffffffffu), (DWORD)(ticks >> 32)};
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE h = CreateFileW(W(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
@@ -304,10 +331,11 @@ REGSAM ViewOf(HKEY root, REGSAM view) { return root == HKEY_LOCAL_MACHINE ? view
 
 void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value, REGSAM view) {
     HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | ViewOf(root, view), nullptr, &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(root, W(key).c_str(), 0, nullptr, 0, KEY_WRITE | ViewOf(root, view), nullptr, &h, nullptr),
               ERROR_SUCCESS)
         << key;
-    RegSetValueExA(h, name.c_str(), 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
+    const std::wstring text = W(value);
+    RegSetValueExW(h, W(name).c_str(), 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)(text.size() + 1) * sizeof(wchar_t));
     RegCloseKey(h);
 }
 
@@ -322,16 +350,16 @@ void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWO
 
 std::string RegGet(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
     HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | ViewOf(root, view), &h) != ERROR_SUCCESS) return "<missing>";
+    if (RegOpenKeyExW(root, W(key).c_str(), 0, KEY_READ | ViewOf(root, view), &h) != ERROR_SUCCESS) return "<missing>";
     DWORD type = 0, size = 0;
-    LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, nullptr, &size);
-    std::string value(size, '\0');
+    LONG rc = RegQueryValueExW(h, W(name).c_str(), nullptr, &type, nullptr, &size);
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
     if (rc == ERROR_SUCCESS && size)
-        rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, (BYTE*)value.data(), &size);
+        rc = RegQueryValueExW(h, W(name).c_str(), nullptr, &type, (BYTE*)value.data(), &size);
     RegCloseKey(h);
     if (rc != ERROR_SUCCESS) return "<missing>";
-    if (auto z = value.find('\0'); z != std::string::npos) value.resize(z);
-    return value;
+    if (auto z = value.find(L'\0'); z != std::wstring::npos) value.resize(z);
+    return jx::WideToUtf8(value);
 }
 
 bool RegKeyExists(HKEY root, const std::string& key, REGSAM view) {
@@ -373,20 +401,18 @@ std::string ToolsFolder() { return JX_TOOLS_FOLDER; }
 LinkInfo ReadLink(const std::string& path) {
     LinkInfo info;
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkA* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                    reinterpret_cast<void**>(&link)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            wchar_t wide[MAX_PATH];
-            if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) > 0 &&
-                SUCCEEDED(file->Load(wide, STGM_READ))) {
+            if (SUCCEEDED(file->Load(W(path).c_str(), STGM_READ))) {
                 info.loaded = true;
-                char text[1024];
-                if (link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH) == S_OK) info.target = text;
-                if (SUCCEEDED(link->GetDescription(text, sizeof text))) info.description = text;
-                if (SUCCEEDED(link->GetWorkingDirectory(text, sizeof text))) info.workingFolder = text;
-                if (SUCCEEDED(link->GetArguments(text, sizeof text))) info.arguments = text;
+                wchar_t text[1024];
+                if (link->GetPath(text, 1024, nullptr, SLGP_RAWPATH) == S_OK) info.target = jx::WideToUtf8(text);
+                if (SUCCEEDED(link->GetDescription(text, 1024))) info.description = jx::WideToUtf8(text);
+                if (SUCCEEDED(link->GetWorkingDirectory(text, 1024))) info.workingFolder = jx::WideToUtf8(text);
+                if (SUCCEEDED(link->GetArguments(text, 1024))) info.arguments = jx::WideToUtf8(text);
             }
             file->Release();
         }

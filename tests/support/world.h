@@ -35,11 +35,22 @@ private:
 };
 BoxScript& Boxes();
 
+// A user whose name the test prefix's ANSI code page (1252, scripts/wine-env.sh) cannot write:
+// "Łukasz" in UTF-8. Through an ANSI form of a Windows function their folders become "?ukasz".
+constexpr const char* kUserOutsideCodePage = "\xC5\x81ukasz";
+// Whether the UTF-8 text has a character that the system's ANSI code page does not hold.
+bool OutsideAnsiCodePage(const std::string& text);
+
 class CleanWorld : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The user's folder name; set it in a fixture's constructor. Empty: APPDATA and USERPROFILE
+    // are "AppData" and "Profile" in the scratch folder. A name: USERPROFILE is "users\<name>"
+    // there and APPDATA its "AppData\Roaming", as Windows lays out a user's profile; a name
+    // outside the ANSI code page (kUserOutsideCodePage) is checked to be outside it.
+    std::string userName;
     // The scratch folder (a Windows path without trailing backslash) and folders in it.
     std::string scratch;
     std::string appData, userProfile, allUsers;   // what the environment variables now hold
@@ -69,10 +80,12 @@ public:
     ReadOnlyMachineRoot& operator=(const ReadOnlyMachineRoot&) = delete;
 };
 
-// Small file and registry helpers for fixtures.
+// Small file, environment and registry helpers for fixtures. Paths, names and values are UTF-8
+// text, as the programs hold them.
 void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);           // empty when missing
 bool Exists(const std::string& path);                        // file or folder
+void SetEnv(const std::string& name, const std::string& value);
 void MakeFolders(const std::string& path);                   // every level
 // Sets a file's last-write time to a whole number of seconds after 2020-01-01.
 void SetWriteTime(const std::string& path, long long secondsAfter2020);

@@ -1,0 +1,82 @@
+#include "programs.h"
+
+#include "files.h"
+#include "trace.h"
+#include "wide.h"
+#include "win/handles.h"
+
+#include <psapi.h>
+#include <shellapi.h>
+
+namespace jx {
+
+int StartAndWait(const std::string& program, const std::string& commandLine) {
+    const auto path = WidePath(program);
+    auto line = Utf8ToWide(commandLine);
+    if (!path || !line) {
+        TraceFailure("start", program, ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // The command line must be writable: the system may change it in place.
+    if (!CreateProcessW(path->c_str(), line->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        TraceFailure("start", program);
+        return 0;
+    }
+    win::Handle process(started.hProcess), thread(started.hThread);
+    WaitForSingleObject(process.get(), INFINITE);
+    return 1;
+}
+
+std::string FindOnSearchPath(const std::string& program) {
+    const auto name = WidePath(program);
+    if (!name) return {};
+    wchar_t found[MAX_PATH];
+    const DWORD n = SearchPathW(nullptr, name->c_str(), nullptr, MAX_PATH, found, nullptr);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return WideToUtf8(std::wstring_view(found, n));
+}
+
+void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters) {
+    const auto file = Utf8ToWide(target), wideParameters = Utf8ToWide(parameters);
+    if (!file || !wideParameters) {
+        TraceFailure("shell open", target, ERROR_NO_UNICODE_TRANSLATION);
+        return;
+    }
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // No error box from the shell, and the start is handed over before this short-lived program
+    // goes on to end.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpVerb = L"open";
+    info.lpFile = file->c_str();
+    info.lpParameters = parameters.empty() ? nullptr : wideParameters->c_str();
+    info.nShow = SW_SHOWNORMAL;
+    // The shell may hand the start to its extensions, which need COM on this thread.
+    win::ComInit com;
+    if (!ShellExecuteExW(&info)) TraceFailure("shell open", target);
+}
+
+std::string ProgramNameOfWindow(HWND window) {
+    constexpr DWORD kNameChars = 1024;
+    DWORD processId = 0;
+    if (!GetWindowThreadProcessId(window, &processId) || !processId) return {};
+    // Reading the module list needs these two rights only; asking for full access would fail on
+    // systems that refuse it and gains nothing.
+    win::Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    if (!process) return {};
+    HMODULE first = nullptr;
+    DWORD needed = 0;
+    if (!EnumProcessModules(process.get(), &first, sizeof first, &needed) || needed < sizeof first || !first) return {};
+    wchar_t buffer[kNameChars] = {};
+    const DWORD n = GetModuleBaseNameW(process.get(), first, buffer, kNameChars);
+    // A name that fills the buffer may have been cut; a cut name would serve the wrong product.
+    if (n == 0 || n >= kNameChars - 1) return {};
+    return WideToUtf8(std::wstring_view(buffer, n));
+}
+
+}  // namespace jx
