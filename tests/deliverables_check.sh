@@ -5,6 +5,8 @@
 # - each 64-bit file is PE32+ for x86-64, each twin PE32 for i386; none carries symbols;
 # - each imports only libraries Windows takes from its system folder, the installer also JXStats1.dll
 #   (bound from the installer's own folder, as it must be), isExcelOpen by ordinal 3;
+# - none imports the ANSI form of a Windows function that carries text (the programs call the wide
+#   forms, common/wide.h), apart from the runtime's few named below, which are given no text;
 # - JXStats1.dll exports exactly its functions at their ordinals, in both builds.
 set -u
 . "$(dirname "$0")/pe_tables.sh"
@@ -43,9 +45,26 @@ for folder in "$bin" "$bin/x86"; do
   done
 done
 
+# ANSI forms that only the static runtime links in, and never with a user's text: winpthreads makes
+# its events and semaphores unnamed (null name) and prints its own ASCII diagnostics
+# (OutputDebugStringA); libstdc++'s std::system_category turns an error number into a message
+# (FormatMessageA) that the programs never show; the 32-bit start-up code (crtbegin.o) looks for the
+# shared libgcc by its fixed ASCII name (GetModuleHandleA, LoadLibraryA). The programs' own code
+# calls none of them (common/wide.h). Every other import ending in "A" is the ANSI form of a
+# function with text (a name, a path, a message), which turns a character outside the system's
+# code page into "?".
+ansi_without_text() {
+  case "$1" in
+    CreateEventA | CreateSemaphoreA | OutputDebugStringA | FormatMessageA) return 0 ;;
+    GetModuleHandleA | LoadLibraryA) [ "$2" = i386 ] ;;
+    *) return 1 ;;
+  esac
+}
+
 # arch: objdump, machine, magic, what the two say
 check_file() {
-  local file=$1 objdump=$2 machine=$3 magic=$4 kind=$5 name=${1##*/}
+  local file=$1 objdump=$2 machine=$3 magic=$4 kind=$5 name=${1##*/} arch=x86-64
+  [ "$machine" = 014c ] && arch=i386
   [ -f "$file" ] || return
   local got_machine got_magic
   got_machine=$(pe_machine "$file")
@@ -63,6 +82,15 @@ check_file() {
     if [ "$name" = JXViruvSetup.exe ] && [ "${dll,,}" = jxstats1.dll ]; then continue; fi
     fail "$file imports $dll, which Windows may take from the program's own folder"
   done < <(pe_import_dlls "$objdump" "$file")
+
+  local function ansi=0
+  while read -r dll function; do
+    case "$function" in *A) ;; *) continue ;; esac
+    if ansi_without_text "$function" "$arch"; then continue; fi
+    fail "$file imports $function from $dll, the ANSI form of a function with text"
+    ansi=1
+  done < <(pe_imported_names "$objdump" "$file")
+  [ $ansi -eq 0 ] && echo "ok: $file imports no ANSI function with text"
 
   if [ "$name" = JXViruvSetup.exe ]; then
     if ! pe_imports_by_ordinal "$objdump" "$file" JXStats1.dll 3; then

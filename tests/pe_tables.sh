@@ -35,6 +35,15 @@ pe_imports_from() {
   '
 }
 
+# pe_imported_names <objdump> <file>: "<dll> <function>" for every function the file imports by name.
+pe_imported_names() {
+  "$1" -p "$2" | awk '
+    /DLL Name:/ { dll = $3; next }
+    dll != "" && /^[ \t]*$/ { dll = "" }
+    dll != "" && /^\t[0-9a-f]+\t/ && $NF != "<none>" { print dll, $NF }
+  '
+}
+
 # pe_imports_by_ordinal <objdump> <file> <dll> <ordinal>: succeeds when the file imports that ordinal
 # of the DLL without a name.
 pe_imports_by_ordinal() {
