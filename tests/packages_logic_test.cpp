@@ -712,6 +712,37 @@ TEST_F(PackagesLogic, AutomaticPassWaitsTwoSecondsThenHalfASecondForTheToolbarsO
     EXPECT_EQ(view.closes, 1);
 }
 
+// A user whose profile folder is outside the ANSI code page ("C:\users\Łukasz"): the automatic
+// pass takes Dode's add-in out of that user's XLSTART folder, and activating brings it back there.
+class PackagesForAUserOutsideTheCodePage : public PackagesLogic {
+protected:
+    PackagesForAUserOutsideTheCodePage() { userName = kUserOutsideCodePage; }
+};
+
+TEST_F(PackagesForAUserOutsideTheCodePage, TheAddinLeavesAndReentersTheUsersXLStartFolder) {
+    ASSERT_NE(userXLStart.find(kUserOutsideCodePage), std::string::npos);
+    const jx::Product& dode = kProducts[jx::kDode];
+    const std::string userCopy = InUserXLStart(std::string(dode.key) + ".xla");
+    Install(jx::kDode, true);
+    WriteTextFile(userCopy, "user");
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPackage", dode.key);
+    FakeView view;
+    packages::ScanInstalled(view);
+    packages::ReadActiveFlags(view);
+    packages::RunAutomaticPass(view);
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), "");
+    EXPECT_FALSE(Exists(userCopy)) << "Excel would keep loading a paused product";
+    EXPECT_FALSE(Exists(InXLStart(dode.addin)));
+
+    FakeView again;
+    StartUpScan(again);
+    again.Click(jx::kDode);
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), Folder(jx::kDode));
+    EXPECT_EQ(ReadTextFile(InXLStart(dode.addin)), "excel");
+    EXPECT_EQ(ReadTextFile(userCopy), "excel");
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
 TEST(ReturnFile, ADemoWorkbookIsNotReopened) {
     EXPECT_EQ(packages::ReturnFileToReopen("C:\\Books\\Sales.XLS"), "c:\\books\\sales.xls");
     EXPECT_EQ(packages::ReturnFileToReopen("C:\\VORN\\JX-Dode.xls"), "");

@@ -2,6 +2,7 @@
 // folders of the prefix's C: drive, the system folder), and a listing to prove that nothing else
 // changed.
 #pragma once
+#include "wide.h"
 #include "world.h"
 
 #include <filesystem>
@@ -11,13 +12,14 @@
 
 namespace jxtest {
 
-// Every name under a folder, recursively, as relative paths.
+// Every name under a folder, recursively, as relative paths (UTF-8, as the programs hold them).
 inline std::set<std::string> Listing(const std::string& folder) {
     std::set<std::string> names;
     std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+    const std::filesystem::path top(*jx::Utf8ToWide(folder, jx::BadUtf8::Replace));
+    for (auto it = std::filesystem::recursive_directory_iterator(top, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        names.insert(std::filesystem::relative(it->path(), folder).string());
+        names.insert(jx::WideToUtf8(std::filesystem::relative(it->path(), top).wstring()));
     return names;
 }
 

@@ -144,6 +144,36 @@ TEST_F(QuickdelLogic, AsTheLastProductEverythingOfTheFamilyGoes) {
     EXPECT_EQ(bars.Find("File")->resets, 0);
 }
 
+// A user whose profile folder is outside the ANSI code page ("C:\users\Łukasz"), with Excel in a
+// folder outside it too: everything of the user's and Excel's goes as for any other user.
+class QuickdelOutsideTheCodePage : public QuickdelLogic {
+protected:
+    QuickdelOutsideTheCodePage() { userName = kUserOutsideCodePage; }
+    void SetUp() override {
+        QuickdelLogic::SetUp();
+        excelFolder = Path("Biuro \xC5\x81ukasza\\Excel");
+        excelStartup = excelFolder + "\\XLStart";
+        MakeFolders(excelStartup);
+        ASSERT_TRUE(OutsideAnsiCodePage(excelFolder) && OutsideAnsiCodePage(userStartup));
+    }
+};
+
+TEST_F(QuickdelOutsideTheCodePage, TheUsersAndExcelsCopiesShortcutsAndTheLaunchersCopyGo) {
+    InstallVeded();
+    WriteTextFile(userProfile + "\\JXDelete.exe", "the launcher's copy of this program");
+    ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
+    for (const auto& folder : {excelStartup, userStartup}) {
+        EXPECT_TRUE(Exists(folder)) << folder;
+        EXPECT_FALSE(Exists(folder + "\\JXViruv.xla")) << folder;
+        EXPECT_FALSE(Exists(folder + "\\jxpause.xla")) << folder;
+    }
+    EXPECT_FALSE(Exists(installFolder));
+    EXPECT_FALSE(MakerKeyExists());
+    EXPECT_FALSE(Exists(desktopShortcut));
+    EXPECT_FALSE(Exists(userProfile + "\\JXDelete.exe"));
+    EXPECT_EQ(jx::CurrentFolder(), userProfile);
+}
+
 TEST_F(QuickdelLogic, TheInstallFolderGoesAlsoWhenTheProgramStartedInIt) {
     InstallVeded();
     ASSERT_TRUE(SetCurrentDirectoryA(installFolder.c_str()));

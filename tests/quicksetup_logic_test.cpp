@@ -121,6 +121,43 @@ TEST_F(SetupLogic, FirstInstallPlacesSettingsFilesAndShortcutsAndOpensTheWorkboo
     EXPECT_EQ(Contents(source), sourceBefore) << "the source folder is only read";
 }
 
+// A user whose profile folder is outside the ANSI code page ("C:\users\Łukasz"), with Excel in a
+// folder outside it too: the same first install, its copies, settings and shortcuts where they
+// belong (through an ANSI form they would land in "?ukasz", or nowhere).
+class SetupOutsideTheCodePage : public SetupLogic {
+protected:
+    SetupOutsideTheCodePage() { userName = kUserOutsideCodePage; }
+    void SetUp() override {
+        SetupLogic::SetUp();
+        DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Office\\12.0\\Excel\\InstallRoot");
+        excel12 = Path("Biuro \xC5\x81ukasza\\Office12");
+        MakeFolders(excel12 + "\\XLStart");
+        RegisterOffice(12, excel12 + "\\");
+        ASSERT_TRUE(OutsideAnsiCodePage(excel12) && OutsideAnsiCodePage(userXLStart));
+    }
+};
+
+TEST_F(SetupOutsideTheCodePage, FirstInstallPlacesSettingsFilesAndShortcutsForTheUserAndExcel) {
+    MakeFolders(userXLStart);
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder", Path("Dode"));
+    WriteTextFile(userXLStart + "\\JXCalc.xla", "Dode's add-in");
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_EQ(view.events, kCompleteRun);
+    EXPECT_TRUE(Boxes().shown().empty());
+    ExpectFirstInstall(sharedData, dateBefore, dateAfter);
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXCalc.xla"), "Dode's add-in");
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
+}
+
+TEST_F(SetupOutsideTheCodePage, AProfileFolderAsTheBaseFolderTakesTheProduct) {
+    // The shared data folder refuses new files: the install goes into the user's profile folder.
+    RefuseWrites(sharedData);
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_TRUE(Boxes().shown().empty());
+    ExpectFirstInstall(userProfile, dateBefore, dateAfter);
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
+}
+
 TEST_F(SetupLogic, ASecondRunKeepsTheFirstInstallValuesAndRefreshesTheFiles) {
     ASSERT_NO_FATAL_FAILURE(Run());
     // What the first install recorded, and the user's own choices and changes since.

@@ -154,7 +154,15 @@ protected:
         // Files: the base folder holds the product and the package manager, and nothing else.
         std::set<std::string> expected = FullBaseFolder();
         if (base == userProfile) expected.insert({"Desktop", "Desktop\\ZI-Vuvoridi Pause.lnk"});
-        EXPECT_EQ(Listing(base), expected);
+        const std::set<std::string> listed = Listing(base);
+        // The user's application data folder lies in the profile folder when the profile is laid out
+        // as Windows does it (a named user): what the install puts there is checked below.
+        if (base == userProfile && appData.rfind(userProfile + "\\", 0) == 0) {
+            const std::string inside = appData.substr(userProfile.size() + 1);
+            for (const std::string& name : listed)
+                if ((inside + "\\").rfind(name + "\\", 0) == 0 || name.rfind(inside + "\\", 0) == 0) expected.insert(name);
+        }
+        EXPECT_EQ(listed, expected);
         const std::pair<const char*, const char*> copies[] = {
             {"JX-Veded.xls", "JX-Viruv_T.xls"},       {"JX-Viruv1.xls", "JX-Viruv_T.xls"},
             {"ChartDeck1.xls", "ChartDeck.xls"},      {"ChartDeck.xls", "ChartDeck.xls"},
@@ -175,7 +183,7 @@ protected:
         // Shortcuts, read back through the link object.
         const LinkInfo uninstall = ReadLink(UninstallShortcut());
         ASSERT_TRUE(uninstall.loaded) << UninstallShortcut();
-        EXPECT_EQ(uninstall.target, install + "\\JXViruvDelete.exe");
+        EXPECT_EQ(OutsideAnsiCodePage(install) ? uninstall.itemTarget : uninstall.target, install + "\\JXViruvDelete.exe");
         EXPECT_EQ(uninstall.description, "Removing  JX-Veded from this computer");
         EXPECT_EQ(uninstall.workingFolder, "");
         EXPECT_EQ(uninstall.arguments, "");

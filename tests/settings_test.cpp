@@ -508,24 +508,26 @@ TEST_F(SettingsTest, LeftoverProbeValueDoesNotDisturbTheTest) {
 
 TEST_F(SettingsTest, HarnessReadOnlyMachineRootRefusesWritesButNotReads) {
     RegSet(HKEY_LOCAL_MACHINE, vorn, "present", "m");
+    // The programs call the registry's wide forms (common/wide.h): those are the guarded ones.
+    const std::wstring wideVorn(vorn.begin(), vorn.end());   // ASCII
     HKEY openedBefore = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), 0, KEY_ALL_ACCESS | kView32, &openedBefore), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), 0, KEY_ALL_ACCESS | kView32, &openedBefore), ERROR_SUCCESS);
     {
         ReadOnlyMachineRoot readOnly;
         HKEY h = nullptr;
         // Both views refuse, the family's 32-bit one above all.
         for (REGSAM view : {kView32, kView64}) {
-            EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\VORN\\New", 0, nullptr, 0, KEY_WRITE | view,
+            EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\VORN\\New", 0, nullptr, 0, KEY_WRITE | view,
                                       nullptr, &h, nullptr),
                       ERROR_ACCESS_DENIED);
-            EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), 0, KEY_SET_VALUE | view, &h), ERROR_ACCESS_DENIED);
-            EXPECT_EQ(RegDeleteKeyExA(HKEY_LOCAL_MACHINE, vorn.c_str(), view, 0), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), 0, KEY_SET_VALUE | view, &h), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(RegDeleteKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), view, 0), ERROR_ACCESS_DENIED);
         }
         // A key opened for writing before still refuses: the check goes by where the key lies.
-        const char text[] = "x";
-        EXPECT_EQ(RegSetValueExA(openedBefore, "probe", 0, REG_SZ, (const BYTE*)text, 2), ERROR_ACCESS_DENIED);
-        EXPECT_EQ(RegDeleteValueA(openedBefore, "present"), ERROR_ACCESS_DENIED);
-        EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, vorn.c_str()), ERROR_ACCESS_DENIED);
+        const wchar_t text[] = L"x";
+        EXPECT_EQ(RegSetValueExW(openedBefore, L"probe", 0, REG_SZ, (const BYTE*)text, sizeof text), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegDeleteValueW(openedBefore, L"present"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, wideVorn.c_str()), ERROR_ACCESS_DENIED);
         EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, vorn, "present"), "m");
         // The user root is untouched.
         jx::RegistryAccess user(HKEY_CURRENT_USER);

@@ -413,6 +413,11 @@ LinkInfo ReadLink(const std::string& path) {
                 if (SUCCEEDED(link->GetDescription(text, 1024))) info.description = jx::WideToUtf8(text);
                 if (SUCCEEDED(link->GetWorkingDirectory(text, 1024))) info.workingFolder = jx::WideToUtf8(text);
                 if (SUCCEEDED(link->GetArguments(text, 1024))) info.arguments = jx::WideToUtf8(text);
+                PIDLIST_ABSOLUTE items = nullptr;
+                if (link->GetIDList(&items) == S_OK && items) {
+                    if (SHGetPathFromIDListW(items, text)) info.itemTarget = jx::WideToUtf8(text);
+                    CoTaskMemFree(items);
+                }
             }
             file->Release();
         }

@@ -121,6 +121,10 @@ std::string ToolsFolder();
 struct LinkInfo {
     bool loaded = false;
     std::string target, description, workingFolder, arguments;
+    // The target as the link's item list names it (empty without one). Wine keeps a link's path
+    // only in the ANSI code page (Windows keeps it in UTF-16 too), so a target outside that code
+    // page reads back whole only from here.
+    std::string itemTarget;
 };
 LinkInfo ReadLink(const std::string& path);
 
