@@ -14,15 +14,22 @@
 #                                       a copy of the fresh test prefix
 #   --office microsoft365               (with either) the machine has 64-bit Microsoft 365 instead
 #                                       of 32-bit Office 2007 ("--office office2007", the default)
+#   --user NAME                         (with either) the same for a user of that name,
+#                                       in a prefix made for that user: Wine names the profile
+#                                       folder C:\users\NAME after the Unix user, with APPDATA,
+#                                       USERPROFILE and every shell folder under it (the suite runs
+#                                       it for "Łukasz", outside the test prefix's code page 1252)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
 mode=pictures
 office=office2007
+user=
 while [ $# -gt 0 ]; do
   case "$1" in
     --ctest) mode=ctest ;;
     --office) office=${2:?--office needs office2007 or microsoft365}; shift ;;
+    --user) user=${2:?--user needs a name}; shift ;;
     *) echo "lifecycle.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -39,18 +46,25 @@ if [ $mode = pictures ]; then
   "$top/scripts/build.sh" demo test_lifecycle
 fi
 . "$top/scripts/wine-env.sh"
-# Each machine in a folder of its own, so that the two tests of the suite can run side by side.
-root="$B/lifecycle/$mode$machine"
+# Each machine in a folder of its own, so that the suite's life-cycle tests can run side by side.
+root="$B/lifecycle/$mode$machine${user:+-user}"
 jx_use_prefix "$root/wineprefix" "$root/home"
+if [ -n "$user" ]; then export USER="$user" LOGNAME="$user" JX_LIFECYCLE_USER="$user"; fi
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # A machine of its own, made afresh on every run.
 jx_stop_server
 rm -rf "$root"
 mkdir -p "$root/marks" "$HOME"
-if [ $mode = ctest ]; then
+if [ $mode = ctest ] && [ -z "$user" ]; then
   # The fresh test prefix of this run (null driver, the Excel double registered as Excel).
   cp -a "$B/wineprefix" "$WINEPREFIX"
+elif [ $mode = ctest ]; then
+  # The test prefix's kind, made for this user (the test prefix's profile folder is another's).
+  fresh_prefix
+  "$JX_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+  JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
+  jx_wait_server
 else
   fresh_prefix
   # Wine draws into one virtual desktop window on Xvfb.

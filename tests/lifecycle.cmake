@@ -12,3 +12,6 @@ add_test(NAME lifecycle_microsoft365
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/lifecycle.sh --ctest --office microsoft365)
 set_tests_properties(lifecycle lifecycle_microsoft365
                      PROPERTIES TIMEOUT 600 ENVIRONMENT "JX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+# The same for a user whose profile folder is outside the prefix's ANSI code page: C:\users\Łukasz.
+add_test(NAME lifecycle_user_outside_code_page COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/lifecycle.sh --ctest --user "Łukasz")
+set_tests_properties(lifecycle_user_outside_code_page PROPERTIES TIMEOUT 600 ENVIRONMENT "JX_BUILD_DIR=${CMAKE_BINARY_DIR}")

@@ -1,10 +1,16 @@
 #include "lifecycle_snapshot.h"
 
+#include "wide.h"
+
 #include <cstdio>
 
 namespace lifecycle {
 
 namespace {
+
+// Names are taken through the wide forms and kept as UTF-8, so that a user's folder outside the
+// ANSI code page ("C:\users\Łukasz") is walked and compared like any other.
+std::wstring W(const std::string& text) { return *jx::Utf8ToWide(text, jx::BadUtf8::Replace); }
 
 // Files up to this size are compared by content; larger ones (Windows' own libraries) by size and
 // last-write time, which a writer changes too.
@@ -12,7 +18,7 @@ constexpr unsigned long long kHashedSize = 1 << 20;
 
 unsigned long long HashOf(const std::string& path) {
     unsigned long long hash = 1469598103934665603ull;   // FNV-1a
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return 0;
     char buffer[65536];
@@ -34,11 +40,11 @@ void Add(Snapshot& snapshot, const std::string& name, const std::string& facts) 
 }
 
 void WalkFiles(const std::string& folder, const std::set<std::string>& skipped, Snapshot& snapshot) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(W(folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        const std::string name = found.cFileName;
+        const std::string name = jx::WideToUtf8(found.cFileName);
         if (name == "." || name == "..") continue;
         const std::string path = folder + "\\" + name;
         if (skipped.count(Folded(path))) continue;
@@ -57,15 +63,15 @@ void WalkFiles(const std::string& folder, const std::set<std::string>& skipped, 
         std::string facts = "file, " + std::to_string(size) + " bytes, written " + Hex(written);
         if (size <= kHashedSize) facts += ", content " + Hex(HashOf(path));
         Add(snapshot, path, facts);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
 std::string ValueFacts(DWORD type, const std::vector<BYTE>& data, DWORD size) {
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        std::string text(reinterpret_cast<const char*>(data.data()), size);
-        while (!text.empty() && text.back() == '\0') text.pop_back();
-        return "\"" + text + "\"";
+        std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+        while (!text.empty() && text.back() == L'\0') text.pop_back();
+        return "\"" + jx::WideToUtf8(text) + "\"";
     }
     std::string facts = "type " + std::to_string(type) + ":";
     for (DWORD i = 0; i < size; ++i) {
@@ -78,23 +84,23 @@ std::string ValueFacts(DWORD type, const std::vector<BYTE>& data, DWORD size) {
 
 void WalkKey(HKEY root, REGSAM view, const std::string& key, const std::string& name, Snapshot& snapshot) {
     HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &h) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(root, W(key).c_str(), 0, KEY_READ | view, &h) != ERROR_SUCCESS) return;
     Add(snapshot, name, "key");
     for (DWORD i = 0;; ++i) {
-        char valueName[16384];
-        DWORD nameSize = sizeof valueName, type = 0, size = 0;
-        if (RegEnumValueA(h, i, valueName, &nameSize, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
-        std::vector<BYTE> data(size + 1);
-        nameSize = sizeof valueName;
-        if (RegEnumValueA(h, i, valueName, &nameSize, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) continue;
-        Add(snapshot, name + "\\[" + valueName + "]", ValueFacts(type, data, size));
+        wchar_t valueName[16384];
+        DWORD nameSize = 16384, type = 0, size = 0;
+        if (RegEnumValueW(h, i, valueName, &nameSize, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+        std::vector<BYTE> data(size + 2);
+        nameSize = 16384;
+        if (RegEnumValueW(h, i, valueName, &nameSize, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) continue;
+        Add(snapshot, name + "\\[" + jx::WideToUtf8(valueName) + "]", ValueFacts(type, data, size));
     }
     std::vector<std::string> subKeys;
     for (DWORD i = 0;; ++i) {
-        char subKey[256];
-        DWORD size = sizeof subKey;
-        if (RegEnumKeyExA(h, i, subKey, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        subKeys.push_back(subKey);
+        wchar_t subKey[256];
+        DWORD size = 256;
+        if (RegEnumKeyExW(h, i, subKey, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        subKeys.push_back(jx::WideToUtf8(subKey));
     }
     RegCloseKey(h);
     for (const std::string& subKey : subKeys) WalkKey(root, view, key + "\\" + subKey, name + "\\" + subKey, snapshot);
@@ -126,12 +132,12 @@ Snapshot TakeKeyNames(const std::vector<RegistryTree>& trees) {
     Snapshot snapshot;
     for (const RegistryTree& tree : trees) {
         HKEY h;
-        if (RegOpenKeyExA(tree.root, tree.key.c_str(), 0, KEY_READ | tree.view, &h) != ERROR_SUCCESS) continue;
+        if (RegOpenKeyExW(tree.root, W(tree.key).c_str(), 0, KEY_READ | tree.view, &h) != ERROR_SUCCESS) continue;
         for (DWORD i = 0;; ++i) {
-            char subKey[256];
-            DWORD size = sizeof subKey;
-            if (RegEnumKeyExA(h, i, subKey, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            Add(snapshot, std::string(tree.rootName) + "\\" + tree.key + "\\" + subKey, "key");
+            wchar_t subKey[256];
+            DWORD size = 256;
+            if (RegEnumKeyExW(h, i, subKey, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            Add(snapshot, std::string(tree.rootName) + "\\" + tree.key + "\\" + jx::WideToUtf8(subKey), "key");
         }
         RegCloseKey(h);
     }

@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "catalog.h"
+#include "files.h"
 #include "double_control.h"
 #include "lifecycle_pictures.h"
 #include "lifecycle_snapshot.h"
 #include "robot_gtest.h"
 #include "placed_files.h"
+#include "wide.h"
 #include "world.h"
 
 namespace {
@@ -47,10 +49,14 @@ const char* const kExcelStartHold = "JXTest.LifeCycle.ExcelStart";
 const char* const kUserAddin = "Personal Macros.xla";
 const char* const kUserWorkbook = "Household Budget.xls";
 
-std::string Env(const char* name) {
-    char value[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableA(name, value, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::string(value, n) : std::string();
+// Paths are UTF-8 text, as the programs hold them, and reach Windows through its wide forms: the
+// life cycle also runs for a user whose profile folder is outside the ANSI code page.
+std::wstring W(const std::string& text) { return *jx::Utf8ToWide(text, jx::BadUtf8::Replace); }
+
+std::string Env(const char* name) { return jx::GetEnv(name); }
+
+bool CopyFileTo(const std::string& from, const std::string& to) {
+    return CopyFileW(W(from).c_str(), W(to).c_str(), FALSE) != FALSE;
 }
 
 std::string Key(const jx::Product& p) { return std::string(kMakerKey) + "\\" + p.key; }
@@ -98,9 +104,11 @@ public:
     DWORD id() const { return id_; }
     // The program file it runs.
     std::string Image() const {
-        char path[MAX_PATH] = "";
+        wchar_t path[MAX_PATH] = L"";
         DWORD size = MAX_PATH;
-        return process_ && QueryFullProcessImageNameA(process_, 0, path, &size) ? std::string(path, size) : std::string();
+        return process_ && QueryFullProcessImageNameW(process_, 0, path, &size)
+                   ? jx::WideToUtf8(std::wstring_view(path, size))
+                   : std::string();
     }
     // Waits for the end; the exit code, or -1 when it did not end in time.
     long WaitEnd(DWORD timeoutMs) {
@@ -119,13 +127,14 @@ private:
 // and starts its target (the link object needs COM on the calling thread).
 bool ShellOpen(const std::string& path) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    SHELLEXECUTEINFOA info{};
+    const std::wstring file = W(path);
+    SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = "open";
-    info.lpFile = path.c_str();
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
     info.nShow = SW_SHOWNORMAL;
-    const bool opened = ShellExecuteExA(&info) != FALSE;
+    const bool opened = ShellExecuteExW(&info) != FALSE;
     if (!opened) std::printf("the shell did not open %s: error %lu\n", path.c_str(), GetLastError());
     if (SUCCEEDED(com)) CoUninitialize();
     return opened;
@@ -176,6 +185,13 @@ protected:
         appData = Env("APPDATA");
         allUsers = Env("ALLUSERSPROFILE");
         ASSERT_FALSE(userProfile.empty() || appData.empty() || allUsers.empty());
+        // Run for a named user (scripts/lifecycle.sh --user): the profile folder is that user's,
+        // and the name is one the prefix's ANSI code page cannot write.
+        if (const std::string user = Env("JX_LIFECYCLE_USER"); !user.empty()) {
+            ASSERT_EQ(userProfile, "C:\\users\\" + user);
+            ASSERT_EQ(appData, userProfile + "\\AppData\\Roaming");
+            ASSERT_TRUE(jxtest::OutsideAnsiCodePage(user)) << "code page " << GetACP() << " holds " << user;
+        }
         userXLStart = appData + "\\Microsoft\\Excel\\XLSTART";
         office = OfficeOfThisMachine();
         ASSERT_TRUE(office) << "JX_LIFECYCLE_OFFICE names no Office this test knows: " << Env("JX_LIFECYCLE_OFFICE");
@@ -221,11 +237,10 @@ protected:
         jxtest::MakeFolders(userXLStart);
         for (const char* file : {zadavo.addin, zadavo.demoWorkbook, jx::kCommonAddin})
             jxtest::WriteTextFile(zadavoFolder + "\\" + file, std::string(file) + " of JX-Zadavo");
-        ASSERT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\uninstaller_standin.exe").c_str(),
-                              (zadavoFolder + "\\" + zadavo.uninstaller).c_str(), FALSE));
+        ASSERT_TRUE(CopyFileTo(jxtest::ToolsFolder() + "\\uninstaller_standin.exe", zadavoFolder + "\\" + zadavo.uninstaller));
         for (const std::string& start : {excelStartUp, userXLStart})
             for (const char* addin : {zadavo.addin, jx::kCommonAddin})
-                ASSERT_TRUE(CopyFileA((zadavoFolder + "\\" + addin).c_str(), (start + "\\" + addin).c_str(), FALSE));
+                ASSERT_TRUE(CopyFileTo(zadavoFolder + "\\" + addin, start + "\\" + addin));
         jxtest::RegSet(HKEY_LOCAL_MACHINE, Key(zadavo), "Installfolder", zadavoFolder);
         jxtest::RegSet(HKEY_LOCAL_MACHINE, Key(zadavo), "Installed", "11/2/2026");
         jxtest::RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "ExcelFolder", excelFolder);
@@ -247,7 +262,7 @@ protected:
         // The Veded source folder, downloaded and unpacked by the user.
         jxtest::MakeFolders(downloads);
         for (const std::string& name : jxtest::Listing(source)) {
-            ASSERT_TRUE(CopyFileA((source + "\\" + name).c_str(), (downloads + "\\" + name).c_str(), FALSE)) << name;
+            ASSERT_TRUE(CopyFileTo(source + "\\" + name, downloads + "\\" + name)) << name;
         }
     }
 
