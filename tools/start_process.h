@@ -16,4 +16,16 @@ inline BOOL StartProcess(const char* exe, char* commandLine, DWORD flags, char* 
     }
 }
 
+// The same for paths and a command line outside the ANSI code page (the environment block stays
+// an ANSI one).
+inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, char* environment, const wchar_t* folder,
+                         STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process))
+            return TRUE;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kTries) return FALSE;
+    }
+}
+
 }  // namespace jxtools

@@ -1,6 +1,7 @@
 #include "robot.h"
 
 #include "start_process.h"
+#include "wide.h"
 
 #include <cstdio>
 #include <map>
@@ -139,11 +140,15 @@ bool Process::Start(const std::string& exe, const std::string& workingFolder, co
     if (!args.empty()) commandLine += " " + args;
     std::string env;
     if (!environment.empty()) env = EnvironmentBlock(environment);
-    STARTUPINFOA si{};
+    // Paths are UTF-8 (a user's folder may lie outside the ANSI code page): started in the wide form.
+    const std::wstring wideExe = *jx::Utf8ToWide(exe, jx::BadUtf8::Replace);
+    const std::wstring wideFolder = *jx::Utf8ToWide(workingFolder, jx::BadUtf8::Replace);
+    std::wstring wideCommandLine = *jx::Utf8ToWide(commandLine, jx::BadUtf8::Replace);
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!jxtools::StartProcess(exe.c_str(), commandLine.data(), 0, env.empty() ? nullptr : env.data(),
-                               workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi)) {
+    if (!jxtools::StartProcess(wideExe.c_str(), wideCommandLine.data(), 0, env.empty() ? nullptr : env.data(),
+                               workingFolder.empty() ? nullptr : wideFolder.c_str(), &si, &pi)) {
         Fail("cannot start " + Quote(exe) + ", error " + std::to_string(GetLastError()), where);
         return false;
     }
