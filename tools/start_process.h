@@ -6,26 +6,30 @@
 
 namespace jxtools {
 
-inline BOOL StartProcess(const char* exe, char* commandLine, DWORD flags, char* environment, const char* folder,
-                         STARTUPINFOA* startup, PROCESS_INFORMATION* process) {
+// Makes the start (a call of CreateProcess), again while it fails with ERROR_INTERNAL_ERROR.
+template <typename Start>
+BOOL WithRetries(Start start) {
     constexpr int kTries = 3;
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessA(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process))
-            return TRUE;
+        if (start()) return TRUE;
         if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kTries) return FALSE;
     }
+}
+
+inline BOOL StartProcess(const char* exe, char* commandLine, DWORD flags, char* environment, const char* folder,
+                         STARTUPINFOA* startup, PROCESS_INFORMATION* process) {
+    return WithRetries([&] {
+        return CreateProcessA(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process);
+    });
 }
 
 // The same for paths and a command line outside the ANSI code page (the environment block stays
 // an ANSI one).
 inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, char* environment, const wchar_t* folder,
                          STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
-    constexpr int kTries = 3;
-    for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process))
-            return TRUE;
-        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kTries) return FALSE;
-    }
+    return WithRetries([&] {
+        return CreateProcessW(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process);
+    });
 }
 
 }  // namespace jxtools
