@@ -99,10 +99,11 @@ int DeleteFileAt(const std::string& path) {
 }
 
 int ClearReadOnlyMark(const std::string& path) {
-    if (!PathFits(path)) return 0;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const auto wide = WidePath(path);
+    if (!wide) return 0;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return 1;
-    return Traced(SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY), "clear read-only mark",
+    return Traced(SetFileAttributesW(wide->c_str(), attributes & ~FILE_ATTRIBUTE_READONLY), "clear read-only mark",
                   path);
 }
 
