@@ -2,7 +2,7 @@
 # The README's test command: installs what is needed, builds, makes a fresh Wine test prefix and
 # runs every test under Wine, in parallel: each parallel slot has its own copy of the prefix with
 # its own wineserver, and CTest gives every test one slot (resource type "wineprefix").
-#   JX_TEST_SLOTS=<n>  number of slots (default: the machine's cores + 2)
+#   JX_TEST_SLOTS=<n>  number of slots (default: 16, fewer when memory is short; see default_slots)
 # Arguments go to ctest (for example -R Settings).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,24 @@ B=${JX_BUILD_DIR:-$top/build}
 . "$top/scripts/wine-env.sh"
 unset DISPLAY
 
-slots=${JX_TEST_SLOTS:-$(( $(nproc) + 2 ))}
+# The suite mostly waits (the programs' own pauses, Excel starts, boxes), so its slots are not
+# bound by the cores: on an idle 2-core machine 16 slots ran it in 116 s of CTest time, 8 in 165 s
+# and 4 in 301 s (scripts/bench-slots.sh measures more). Each slot is a copy of the test prefix
+# (about 700 MB of disk) with its own wineserver and programs (about 50 MB of memory at its peak,
+# reckoned as JX_SLOT_MB for room to spare); the default leaves half the free memory and disk free.
+JX_SLOT_MB=250
+JX_SLOT_DISK_MB=700
+default_slots() {
+  local memory disk cap
+  memory=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo)
+  mkdir -p "$B"
+  disk=$(df -Pm "$B" | awk 'NR == 2 {print $4}')
+  cap=$(( memory / 2 / JX_SLOT_MB ))
+  (( disk / 2 / JX_SLOT_DISK_MB < cap )) && cap=$(( disk / 2 / JX_SLOT_DISK_MB ))
+  (( cap >= 1 )) || cap=1
+  echo $(( cap < 16 ? cap : 16 ))
+}
+slots=${JX_TEST_SLOTS:-$(default_slots)}
 # Each slot: a copy of the fresh test prefix (about 1 s; a new prefix takes 5 to 13 s). Servers of
 # an earlier run that was killed end first.
 for ((i = 0; i < slots; i++)); do

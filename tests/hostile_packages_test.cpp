@@ -198,12 +198,20 @@ TEST_P(HostilePackages, KeepsThePromise) {
         EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
             << robot::Describe(app.id());
     } else if (c.mode == Mode::Requested) {
-        // A pass ends within seconds; a window still open after that waits for the user.
+        // A pass ends within seconds; a program still running after that waits for the user in its
+        // window, which a busy machine may take a while longer to show.
         if (!PlayUntil(apps, player, [&] { return !app.Running(); }, kPassMs)) {
-            window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
-            ASSERT_TRUE(window) << robot::Describe(app.id());
-            ASSERT_NO_FATAL_FAILURE(PlayUntilIdle(player));
-            if (app.Running()) robot::Close(window);
+            ASSERT_TRUE(PlayUntil(apps, player,
+                                  [&] {
+                                      window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
+                                      return window != nullptr || !app.Running();
+                                  },
+                                  kWindowTimeoutMs))
+                << robot::Describe(app.id());
+            if (window) {
+                ASSERT_NO_FATAL_FAILURE(PlayUntilIdle(player));
+                if (app.Running()) robot::Close(window);
+            }
         }
         EXPECT_TRUE(PlayUntil({&app}, player, [&] { return !app.Running(); }, kRunTimeoutMs));
     } else {
