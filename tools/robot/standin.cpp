@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 int main() {
@@ -13,7 +14,17 @@ int main() {
     std::string mark(self, n);
     if (mark.size() > 4 && lstrcmpiA(mark.c_str() + mark.size() - 4, ".exe") == 0) mark.resize(mark.size() - 4);
     mark += ".started";
-    std::ofstream out(mark, std::ios::binary | std::ios::app);
-    out << GetCommandLineA() << "\r\n";
-    return out ? 0 : 1;
+    // The mark appears whole or not at all: a test waits for it to exist and reads it at once.
+    std::string previous;
+    {
+        std::ifstream in(mark, std::ios::binary);
+        previous.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string part = mark + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << previous << GetCommandLineA() << "\r\n";
+        if (!out) return 1;
+    }
+    return MoveFileExA(part.c_str(), mark.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }
