@@ -24,9 +24,8 @@ ExternalProject_Add(deliverables_x86
 add_dependencies(deliverables deliverables_x86)
 
 # The release's 32-bit download is packed by the 32-bit build too (scripts/release.sh builds
-# release_downloads).
+# release_downloads after the deliverables, so the 32-bit build is current and not run again).
 add_custom_target(release_download_x86
   COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/x86-build --target release_download
   VERBATIM)
-add_dependencies(release_download_x86 deliverables_x86)
 add_dependencies(release_downloads release_download_x86)
