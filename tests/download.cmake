@@ -16,7 +16,7 @@ if(TARGET jxrobot AND TARGET jx-viruv)
               OUTPUT_DIRECTORY ${JX_TOOLS_DIR} DESCRIPTION "JX-Veded Setup (a stand-in installer, for tests)")
 
   jx_add_test(test_download_e2e ${CMAKE_CURRENT_LIST_DIR}/download_e2e_test.cpp)
-  target_link_libraries(test_download_e2e PRIVATE jxrobot)
+  target_link_libraries(test_download_e2e PRIVATE jxrobot jxstart)
   add_dependencies(test_download_e2e jx-viruv download_standin)
   jx_windows_path(JX_DOWNLOADS_FOLDER ${JX_DOWNLOADS_DIR})
   jx_windows_path(JX_STANDIN_SOURCE_FOLDER ${JX_STANDIN_SOURCE})

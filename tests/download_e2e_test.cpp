@@ -11,6 +11,7 @@
 
 #include "placed_files.h"
 #include "robot_gtest.h"
+#include "start_process.h"
 #include "world.h"
 
 namespace {
@@ -118,6 +119,33 @@ TEST_F(Download, TakesAwayOnlyWhatItUnpacked) {
     EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {{"JX_STANDIN_LEAVE", "setup.log"}}, &id), 0u);
     const std::string own = "JX-Veded-" + std::to_string(id);
     EXPECT_EQ(Listing(temp), (std::set<std::string>{own, own + "\\setup.log"}));
+}
+
+// A link the installer put where the download unpacked a folder is not followed: the file of the
+// same name in the link's target stays, the link stays (a removed directory link can take its
+// target with it), and so does the folder holding it; every other unpacked file goes.
+TEST_F(Download, TakesNothingAwayThroughALink) {
+    const std::string outside = Path("Outside");
+    jxtest::MakeFolders(outside);
+    jxtest::WriteTextFile(outside + "\\QB_Notes.xls", "the user's own");
+    DWORD id = 0;
+    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {{"JX_STANDIN_LINK_SAMPLES", "../../Outside"}},
+                  &id),
+              0u);
+    const std::string own = temp + "\\JX-Veded-" + std::to_string(id);
+    EXPECT_EQ(jxtest::ReadTextFile(outside + "\\QB_Notes.xls"), "the user's own") << "deleted through the link";
+    EXPECT_TRUE(Exists(outside)) << "the link's target was removed through it";
+    const DWORD samples = GetFileAttributesA((own + "\\Samples").c_str());
+    EXPECT_TRUE(samples != INVALID_FILE_ATTRIBUTES && (samples & FILE_ATTRIBUTE_REPARSE_POINT))
+        << "the link the stand-in made is not there";
+    EXPECT_FALSE(Exists(own + "\\JXViruvSetup.exe"));
+    EXPECT_FALSE(Exists(own + "\\read me.txt"));
+
+    // The link goes through the Unix rm (Wine's own calls could reach its target), so that the
+    // removal of the scratch folder does not meet it.
+    EXPECT_TRUE(jxtools::RunUnixProgram("Z:\\bin\\rm", "rm Samples", own.c_str()));
+    robot::WaitFor([&] { return GetFileAttributesA((own + "\\Samples").c_str()) == INVALID_FILE_ATTRIBUTES; },
+                   kRunTimeoutMs, "the link to go");
 }
 
 // Without a temporary folder it can write to (TMP and TEMP at a folder that does not exist: under

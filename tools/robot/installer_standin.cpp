@@ -2,14 +2,17 @@
 // it writes "installer.started" into the folder JX_STANDIN_MARK_FOLDER names, one "name=value"
 // line each: "program=" its own path, "folder=" its working folder, and "file=<name> <size>" for
 // every file of the folder it was started from (names relative to that folder). With
-// JX_STANDIN_LEAVE set it leaves a file of that name of its own in its folder. It ends with the
-// exit code JX_STANDIN_EXIT_CODE gives (0 when unset).
+// JX_STANDIN_LEAVE set it leaves a file of that name of its own in its folder; with
+// JX_STANDIN_LINK_SAMPLES set it empties and removes its folder's "Samples" and makes a Unix symbolic
+// link of that name in its place, to the Unix path the variable holds (relative to its folder). It
+// ends with the exit code JX_STANDIN_EXIT_CODE gives (0 when unset).
 #include <windows.h>
 
 #include <fstream>
 #include <string>
 
 #include "files.h"
+#include "start_process.h"
 #include "text.h"
 
 namespace {
@@ -28,6 +31,18 @@ void ListFiles(std::ofstream& out, const std::string& folder, const std::string&
     }
 }
 
+// Replaces the folder's Samples by a link to target, through the Unix ln (Wine's own link calls
+// make nothing).
+void LinkSamples(const std::string& own, const std::string& target) {
+    const std::string samples = jx::JoinPath(own, "Samples");
+    for (const jx::FolderEntry& entry : jx::ListFolder(samples))
+        if (!entry.isFolder) jx::DeleteFileAt(jx::JoinPath(samples, entry.name));
+    jx::RemoveFolder(samples);
+    jxtools::RunUnixProgram("Z:\\bin\\ln", "ln -s " + target + " Samples", own.c_str());
+    // The link is awaited (bounded): it may show a moment after ln has ended.
+    for (int tries = 0; tries < 200 && !jx::IsLink(samples); ++tries) Sleep(50);
+}
+
 }  // namespace
 
 int main() {
@@ -41,5 +56,7 @@ int main() {
     ListFiles(out, own, "");
     const std::string leave = jx::GetEnv("JX_STANDIN_LEAVE");
     if (!leave.empty()) jx::CreateEmptyFile(jx::JoinPath(own, leave));
+    const std::string linkTo = jx::GetEnv("JX_STANDIN_LINK_SAMPLES");
+    if (!linkTo.empty()) LinkSamples(own, linkTo);
     return jx::NumberOf(jx::GetEnv("JX_STANDIN_EXIT_CODE"));
 }
