@@ -24,7 +24,10 @@ int Fail(const char* what, const download::Failure& failure, const download::Unp
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // >>> issue 22: jx::RestrictLibraryLoading(); goes here, as the first act (common/library_loading.h).
+    // TODO(library loading): the first act belongs to the shared start-up function that restricts
+    // the library search (jx::RestrictLibraryLoading, common/library_loading.h) once it is in the
+    // shared library: this program runs from the download folder, the classic place for a planted
+    // library. This line is its one call site.
     jx::SetProgramTitle(download::kTitle);
     download::Unpacked unpacked;
     if (const download::Failure failure = download::Unpack(jx::TemporaryFolder(), unpacked))
