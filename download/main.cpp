@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "files.h"
+#include "library_loading.h"
 #include "messages.h"
 #include "unpack.h"
 
@@ -24,10 +25,8 @@ int Fail(const char* what, const download::Failure& failure, const download::Unp
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // TODO(library loading): the first act belongs to the shared start-up function that restricts
-    // the library search (jx::RestrictLibraryLoading, common/library_loading.h) once it is in the
-    // shared library: this program runs from the download folder, the classic place for a planted
-    // library. This line is its one call site.
+    // It runs from the download folder, the classic place for a planted library.
+    jx::RestrictLibraryLoading();
     jx::SetProgramTitle(download::kTitle);
     download::Unpacked unpacked;
     if (const download::Failure failure = download::Unpack(jx::TemporaryFolder(), unpacked))
