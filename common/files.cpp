@@ -172,20 +172,22 @@ int SetWorkingFolder(const std::string& folder) {
 }
 
 unsigned long CreateNewFolder(const std::string& path) {
-    if (!PathFits(path)) return ERROR_FILENAME_EXCED_RANGE;
-    return CreateDirectoryA(path.c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
+    const auto wide = WidePath(path);
+    if (!wide) return ERROR_FILENAME_EXCED_RANGE;
+    return CreateDirectoryW(wide->c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
 }
 
 unsigned long WriteNewFile(const std::string& path, const void* data, unsigned long size) {
-    if (!PathFits(path)) return ERROR_FILENAME_EXCED_RANGE;
-    win::Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const auto wide = WidePath(path);
+    if (!wide) return ERROR_FILENAME_EXCED_RANGE;
+    win::Handle h(CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h) return GetLastError();
     DWORD written = 0;
     SetLastError(ERROR_WRITE_FAULT);
     if (WriteFile(h.get(), data, size, &written, nullptr) && written == size) return ERROR_SUCCESS;
     const DWORD error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
     h.Close();
-    DeleteFileA(path.c_str());   // this call made it: a half-written file goes again
+    DeleteFileW(wide->c_str());   // this call made it: a half-written file goes again
     return error;
 }
 
@@ -232,10 +234,10 @@ std::string CurrentFolder() {
 }
 
 std::string TemporaryFolder() {
-    char folder[MAX_PATH + 1];
-    const DWORD n = GetTempPathA(sizeof folder, folder);
-    if (n == 0 || n >= sizeof folder) return {};
-    std::string path(folder, n);
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH) return {};
+    std::string path = WideToUtf8(std::wstring_view(folder, n));
     if (path.size() > 3 && path.back() == '\\') path.pop_back();
     return path;
 }

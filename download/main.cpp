@@ -24,7 +24,7 @@ int Fail(const char* what, const download::Failure& failure, const download::Unp
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // It runs from the download folder, the classic place for a planted library.
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle(download::kTitle);

@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include "wide.h"
+
 namespace download {
 namespace {
 
 // A resource of the program's own image: its bytes stay mapped for as long as the program runs.
-bool FindPacked(LPCSTR name, const void*& data, unsigned long& size) {
-    HRSRC found = FindResourceA(nullptr, name, RT_RCDATA);
+bool FindPacked(LPCWSTR name, const void*& data, unsigned long& size) {
+    // RT_RCDATA in its wide form (the header's follows the UNICODE macro, which the build leaves unset).
+    HRSRC found = FindResourceW(nullptr, name, MAKEINTRESOURCEW(10));
     if (!found) return false;
     HGLOBAL loaded = LoadResource(nullptr, found);
     data = loaded ? LockResource(loaded) : nullptr;
@@ -21,7 +24,7 @@ std::vector<PackedFile> PackedFiles() {
     std::vector<PackedFile> files;
     const void* listData = nullptr;
     unsigned long listSize = 0;
-    if (!FindPacked(MAKEINTRESOURCEA(1), listData, listSize)) return files;
+    if (!FindPacked(MAKEINTRESOURCEW(1), listData, listSize)) return files;
     const std::string list(static_cast<const char*>(listData), listSize);
     size_t start = 0;
     while (start < list.size()) {
@@ -33,8 +36,9 @@ std::vector<PackedFile> PackedFiles() {
         if (name.empty()) continue;
         PackedFile file;
         file.name = name;
-        // A listed name without its resource stays without data: a file the program cannot give.
-        FindPacked(file.name.c_str(), file.data, file.size);
+        // A listed name without its resource (or not UTF-8) stays without data: a file the program
+        // cannot give.
+        if (const auto wideName = jx::Utf8ToWide(file.name)) FindPacked(wideName->c_str(), file.data, file.size);
         files.push_back(file);
     }
     return files;

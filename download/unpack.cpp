@@ -2,7 +2,8 @@
 
 #include "files.h"
 #include "packed_files.h"
-#include "win/handles.h"
+#include "programs.h"
+#include "wide.h"
 
 #include <windows.h>
 
@@ -87,19 +88,8 @@ Failure Unpack(const std::string& under, Unpacked& unpacked) {
 
 Failure RunInstaller(const Unpacked& unpacked, unsigned long& exitCode) {
     const std::string installer = jx::FileIn(unpacked.folder, kInstaller);
-    std::string commandLine = "\"" + installer + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (installer.empty() || !CreateProcessA(installer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                             unpacked.folder.c_str(), &startup, &started)) {
-        return {installer.empty() ? unpacked.folder + "\\" + kInstaller : installer, GetLastError()};
-    }
-    win::Handle process(started.hProcess), thread(started.hThread);
-    WaitForSingleObject(process.get(), INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
-    exitCode = code;
+    if (installer.empty()) return {unpacked.folder + "\\" + kInstaller, ERROR_FILENAME_EXCED_RANGE};
+    if (const unsigned long error = jx::RunInFolder(installer, unpacked.folder, exitCode)) return {installer, error};
     return {};
 }
 
@@ -113,10 +103,10 @@ void RemoveUnpacked(const Unpacked& unpacked) {
 }
 
 std::string FailureText(const char* what, const Failure& failure) {
-    char* words = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, failure.error, 0, reinterpret_cast<LPSTR>(&words), 0, nullptr);
-    std::string reason = n && words ? std::string(words, n) : std::string();
+    wchar_t* words = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, failure.error, 0, reinterpret_cast<LPWSTR>(&words), 0, nullptr);
+    std::string reason = n && words ? jx::WideToUtf8(std::wstring_view(words, n)) : std::string();
     if (words) LocalFree(words);
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
     if (reason.empty()) reason = "Windows error";
