@@ -22,9 +22,11 @@ fail() { echo "FAIL: $*"; status=1; }
 # from a program's own folder: the programs run from folders other users may write to, where a
 # planted file of another system library's name (version.dll, comctl32.dll, ...) would be bound
 # before the program's first line. Anything else must not be imported; load nothing else instead.
+# gdi32.dll is a known DLL too: the package manager measures its product names in the dialog's font.
 system_dll() {
   case "${1,,}" in
-    kernel32.dll | user32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | msvcrt.dll) return 0 ;;
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | msvcrt.dll)
+      return 0 ;;
   esac
   return 1
 }

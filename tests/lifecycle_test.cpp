@@ -4,10 +4,9 @@
 // in the folders the family touches; then Veded installed from its download (jx-viruv.exe, started
 // from the user's Downloads folder), the package manager started from the desktop shortcut, Veded
 // paused and activated, the other product uninstalled from the package manager, and Veded, now the
-// last product, uninstalled from the start menu. Afterwards the machine must be as it was, but for the
-// other product (its own
-// uninstaller removed it) and a short list of things the family leaves on purpose, printed as the
-// residue list.
+// last product, uninstalled from the start menu. Afterwards the machine must be as it was, but for
+// the other product (its own uninstaller removed it) and a short list of things the family leaves
+// on purpose, printed as the residue list.
 //
 // Every box is answered as a user would, and only boxes the family's programs show are expected.
 // With JX_LIFECYCLE_PICTURES set (the picture run under Xvfb) each window and box is also saved.
