@@ -27,6 +27,16 @@ add_custom_target(deliverables ALL
   COMMENT "Deliverables in ${JX_BIN_DIR}"
   VERBATIM)
 
+# jx_wide_entry(<target>): a program starts at wWinMain: the C runtime's start-up then calls no ANSI
+# function either (the programs call Windows in its wide forms only, common/wide.h). A library has
+# no entry of that kind and is left as it is.
+function(jx_wide_entry target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -municode)
+  endif()
+endfunction()
+
 function(jx_deliverable target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTION" "")
   if(NOT arg_DESCRIPTION)
@@ -35,12 +45,7 @@ function(jx_deliverable target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${JX_BIN_DIR})
   # Release builds ship stripped (about 1.1 MB a program instead of 2.7 MB).
   target_link_options(${target} PRIVATE -s)
-  # A program starts at wWinMain: the C runtime's start-up then calls no ANSI function either
-  # (the programs call Windows in its wide forms only, common/wide.h).
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
-    target_link_options(${target} PRIVATE -municode)
-  endif()
+  jx_wide_entry(${target})
   add_dependencies(deliverables ${target})
   set_property(GLOBAL APPEND PROPERTY JX_DELIVERABLES ${target})
   jx_version_resource(${target} "${arg_DESCRIPTION}")
@@ -80,7 +85,11 @@ function(jx_version_resource target description)
   set(JX_FILE_TYPE VFT_DLL)
   if(type STREQUAL "EXECUTABLE")
     set(JX_FILE_TYPE VFT_APP)
-    set(JX_MANIFEST_NAME ${target})
+    # Named after the program's file (two targets may make programs of one name).
+    get_target_property(JX_MANIFEST_NAME ${target} OUTPUT_NAME)
+    if(NOT JX_MANIFEST_NAME)
+      set(JX_MANIFEST_NAME ${target})
+    endif()
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
       set(JX_MANIFEST_ARCH amd64)
     else()

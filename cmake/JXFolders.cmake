@@ -3,10 +3,15 @@
 #   tools/      everything else that runs: the Excel double, the robot and its stand-ins, the demo
 #               seeder, helper programs that tests start
 #   tests/      the test programs
+#   downloads/  the downloads a user starts (jx-viruv.exe, jx-viruv-x86.exe): no deliverables, and
+#               not installed, so not in bin/
+#   release/    what scripts/release.sh packs and signs (release/x86: the 32-bit build's)
 # A program is a tool unless it says otherwise: jx_deliverable() moves it to bin/, jx_add_test() to
 # tests/.
 
 set(JX_BIN_DIR ${CMAKE_BINARY_DIR}/bin CACHE PATH "Folder of the deliverables (the 32-bit build sets its bin/x86)")
+set(JX_DOWNLOADS_DIR ${CMAKE_BINARY_DIR}/downloads CACHE PATH "Folder of the downloads (the 32-bit build puts its own there too)")
+set(JX_RELEASE_DIR ${CMAKE_BINARY_DIR}/release CACHE PATH "Folder of the release's packing (the 32-bit build sets its release/x86)")
 set(JX_TOOLS_DIR ${CMAKE_BINARY_DIR}/tools)
 set(JX_TESTS_DIR ${CMAKE_BINARY_DIR}/tests)
 

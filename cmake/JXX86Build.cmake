@@ -11,6 +11,8 @@ ExternalProject_Add(deliverables_x86
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DJX_BIN_DIR=${JX_BIN_DIR}/x86
+    -DJX_DOWNLOADS_DIR=${JX_DOWNLOADS_DIR}
+    -DJX_RELEASE_DIR=${JX_RELEASE_DIR}/x86
     -DJX_BUILD_X86=OFF
     -DJX_BUILD_TOOLS=OFF
     -DJX_BUILD_TESTS=OFF
@@ -20,3 +22,10 @@ ExternalProject_Add(deliverables_x86
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 add_dependencies(deliverables deliverables_x86)
+
+# The release's 32-bit download is packed by the 32-bit build too (scripts/release.sh builds
+# release_downloads after the deliverables, so the 32-bit build is current and not run again).
+add_custom_target(release_download_x86
+  COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/x86-build --target release_download
+  VERBATIM)
+add_dependencies(release_downloads release_download_x86)

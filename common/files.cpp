@@ -171,6 +171,26 @@ int SetWorkingFolder(const std::string& folder) {
     return Traced(SetCurrentDirectoryW(wide->c_str()), "set working folder", folder);
 }
 
+unsigned long CreateNewFolder(const std::string& path) {
+    const auto wide = WidePath(path);
+    if (!wide) return ERROR_FILENAME_EXCED_RANGE;
+    return CreateDirectoryW(wide->c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
+}
+
+unsigned long WriteNewFile(const std::string& path, const void* data, unsigned long size) {
+    const auto wide = WidePath(path);
+    if (!wide) return ERROR_FILENAME_EXCED_RANGE;
+    win::Handle h(CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h) return GetLastError();
+    DWORD written = 0;
+    SetLastError(ERROR_WRITE_FAULT);
+    if (WriteFile(h.get(), data, size, &written, nullptr) && written == size) return ERROR_SUCCESS;
+    const DWORD error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
+    h.Close();
+    DeleteFileW(wide->c_str());   // this call made it: a half-written file goes again
+    return error;
+}
+
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern) {
     std::vector<FolderEntry> entries;
     const auto search = WidePath(FileIn(folder, pattern));
@@ -211,6 +231,15 @@ std::string CurrentFolder() {
     n = GetCurrentDirectoryW((DWORD)folder.size(), folder.data());
     folder.resize(n < folder.size() ? n : 0);
     return WideToUtf8(folder);
+}
+
+std::string TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH) return {};
+    std::string path = WideToUtf8(std::wstring_view(folder, n));
+    if (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

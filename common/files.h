@@ -68,6 +68,13 @@ void EmptyAndRemoveFolder(const std::string& folder);
 int RenameFile(const std::string& from, const std::string& to);
 // Makes the folder the process's working folder; non-zero on success.
 int SetWorkingFolder(const std::string& folder);
+// For a program that makes a folder of its own and fills it (the download unpacking its files):
+// each answers ERROR_SUCCESS or Windows' error, which the program shows, and never takes over
+// what is already there.
+// Creates one folder level that must not exist yet (ERROR_ALREADY_EXISTS when it does).
+unsigned long CreateNewFolder(const std::string& path);
+// Writes a new file with the given bytes (ERROR_FILE_EXISTS when the name is taken).
+unsigned long WriteNewFile(const std::string& path, const void* data, unsigned long size);
 
 // One name a folder listing gives.
 struct FolderEntry {
@@ -86,6 +93,9 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string
 std::string GetEnv(const char* name, bool* found = nullptr);
 // The process's current folder (without trailing backslash, except for a drive root).
 std::string CurrentFolder();
+// The user's temporary folder as Windows names it (TMP, TEMP, the profile, the Windows folder),
+// without trailing backslash; whether it exists is not checked. Empty when Windows gives none.
+std::string TemporaryFolder();
 // "folder\name" ("%s\%s"), or the empty text, which every file operation refuses, when the result
 // would not fit a Windows path: a path is never cut into another one.
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -10,25 +10,43 @@
 
 namespace jx {
 
-int StartAndWait(const std::string& program, const std::string& commandLine) {
+namespace {
+// Starts program with the command line in the working folder (empty: this process's) and waits
+// until it ends; ERROR_SUCCESS and its exit code, or Windows' error when it could not start.
+unsigned long StartWaitAndAnswer(const std::string& program, const std::string& commandLine, const std::string& folder,
+                                 unsigned long& exitCode) {
     const auto path = WidePath(program);
     auto line = Utf8ToWide(commandLine);
-    if (!path || !line) {
-        TraceFailure("start", program, ERROR_NO_UNICODE_TRANSLATION);
-        return 0;
-    }
+    const auto wideFolder = folder.empty() ? std::optional<std::wstring>(L"") : WidePath(folder);
+    if (!path || !line || !wideFolder) return ERROR_NO_UNICODE_TRANSLATION;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     // The command line must be writable: the system may change it in place.
-    if (!CreateProcessW(path->c_str(), line->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started)) {
-        TraceFailure("start", program);
-        return 0;
+    if (!CreateProcessW(path->c_str(), line->data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : wideFolder->c_str(), &startup, &started)) {
+        return GetLastError();
     }
     win::Handle process(started.hProcess), thread(started.hThread);
     WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    exitCode = code;
+    return ERROR_SUCCESS;
+}
+}  // namespace
+
+int StartAndWait(const std::string& program, const std::string& commandLine) {
+    unsigned long exitCode = 0;
+    if (const unsigned long error = StartWaitAndAnswer(program, commandLine, {}, exitCode)) {
+        TraceFailure("start", program, error);
+        return 0;
+    }
     return 1;
+}
+
+unsigned long RunInFolder(const std::string& program, const std::string& folder, unsigned long& exitCode) {
+    return StartWaitAndAnswer(program, "\"" + program + "\"", folder, exitCode);
 }
 
 std::string FindOnSearchPath(const std::string& program) {

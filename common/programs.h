@@ -12,6 +12,10 @@ namespace jx {
 // 1 when it was started, 0 (traced) when not.
 int StartAndWait(const std::string& program, const std::string& commandLine);
 
+// Starts program (a full path) in the working folder, its quoted path as its command line, waits
+// until it ends and gives its exit code: ERROR_SUCCESS, or Windows' error when it could not start.
+unsigned long RunInFolder(const std::string& program, const std::string& folder, unsigned long& exitCode);
+
 // Where program lies along the system's search path; empty when nowhere.
 std::string FindOnSearchPath(const std::string& program);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
+# Installs the Debian packages the build, the tests, the demo and the release need.
 set -euo pipefail
 pkgs=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-      googletest wine64 fonts-wine xvfb imagemagick fonts-dejavu-core)
+      googletest wine64 fonts-wine xvfb imagemagick fonts-dejavu-core
+      osslsigncode zip unzip openssl python3)
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The family's life cycle across the five programs, on a machine of its own (tests/lifecycle_test.cpp):
 # an Office and the Zadavo product installed, the user's own files; Veded installed from its
-# source folder, the package manager started from the desktop shortcut, Veded paused and activated,
-# Zadavo uninstalled from the package manager, Veded uninstalled from the start menu; then the
-# machine compared with how it was, and the residue list printed.
+# download (jx-viruv.exe started from the user's Downloads folder), the package manager started
+# from the desktop shortcut, Veded paused and activated, Zadavo uninstalled from the package
+# manager, Veded uninstalled from the start menu; then the machine compared with how it was, and
+# the residue list printed.
 #
 #   bash scripts/lifecycle.sh           installs what is needed, builds, and runs the life cycle
 #                                       under Xvfb in Wine's virtual desktop, saving a picture of
@@ -80,10 +81,9 @@ for link in "$WINEPREFIX"/drive_c/users/*/*; do
   if [ -L "$link" ] && [ ! -L "${link%/*}" ] && [[ $(readlink "$link") == /* ]]; then rm "$link" && mkdir "$link"; fi
 done
 
-# The Veded source folder the user downloads, made from this build's deliverables.
-JX_BUILD_DIR="$B" "$top/scripts/veded-source.sh" --no-build "$root/veded-source" >/dev/null
-export JX_VEDED_SOURCE JX_LIFECYCLE_MARKS
-JX_VEDED_SOURCE=$(windows_path "$root/veded-source")
+# The download the user starts, as this build made it (unsigned).
+export JX_VEDED_DOWNLOAD JX_LIFECYCLE_MARKS
+JX_VEDED_DOWNLOAD=$(windows_path "$B/downloads/jx-viruv.exe")
 JX_LIFECYCLE_MARKS=$(windows_path "$root/marks")
 program="$B/tests/test_lifecycle.exe"
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The deliverables as a user gets them, read on Linux (these machines run no 32-bit Windows code):
-#   deliverables_check.sh <bin folder> <deliverables.txt: the build's deliverables, one a line>
+#   deliverables_check.sh <bin folder> <deliverables.txt: the build's deliverables, one a line> [<downloads folder>]
 # - bin/ holds exactly the deliverables (and x86/), bin/x86 exactly their 32-bit twins;
 # - each 64-bit file is PE32+ for x86-64, each twin PE32 for i386; none carries symbols;
 # - each imports only libraries Windows takes from its system folder, the installer also JXStats1.dll
 #   (bound from the installer's own folder, as it must be), isExcelOpen by ordinal 3;
 # - none imports the ANSI form of a Windows function that carries text (the programs call the wide
 #   forms, common/wide.h), apart from the runtime's few named below, which are given no text;
-# - JXStats1.dll exports exactly its functions at their ordinals, in both builds.
+# - JXStats1.dll exports exactly its functions at their ordinals, in both builds;
+# - the downloads (no deliverables, but started by a user as they are) are held to the same
+#   headers and imports: jx-viruv.exe 64-bit, jx-viruv-x86.exe 32-bit.
 set -u
 . "$(dirname "$0")/pe_tables.sh"
 bin=$1
+downloads=${3:-}
 mapfile -t deliverables < <(grep -v '^$' "$2")
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -117,5 +120,10 @@ for name in "${deliverables[@]}"; do
   check_file "$bin/$name" x86_64-w64-mingw32-objdump 8664 020b "64-bit (PE32+, x86-64)"
   check_file "$bin/x86/$name" i686-w64-mingw32-objdump 014c 010b "32-bit (PE32, i386)"
 done
+if [ -n "$downloads" ]; then
+  check_file "$downloads/jx-viruv.exe" x86_64-w64-mingw32-objdump 8664 020b "64-bit (PE32+, x86-64)"
+  check_file "$downloads/jx-viruv-x86.exe" i686-w64-mingw32-objdump 014c 010b "32-bit (PE32, i386)"
+  for name in jx-viruv.exe jx-viruv-x86.exe; do [ -f "$downloads/$name" ] || fail "$name is missing from $downloads"; done
+fi
 [ $status -eq 0 ] && echo "ok: ${#deliverables[@]} deliverables, each with its 32-bit twin: ${deliverables[*]}"
 exit $status

@@ -1,12 +1,12 @@
 // The family's life cycle as a user meets it, across the five programs, on a machine of its own
 // (scripts/lifecycle.sh gives it a fresh prefix): an Office (32-bit Office 2007, or 64-bit
 // Microsoft 365 as most users have it today) and one other product installed, the user's own files
-// in the folders the family touches; then Veded installed from its source folder,
-// the package manager started from the desktop shortcut, Veded paused and activated, the other
-// product uninstalled from the package manager, and Veded, now the last product, uninstalled from
-// the start menu. Afterwards the machine must be as it was, but for the other product (its own
-// uninstaller removed it) and a short list of things the family leaves on purpose, printed as the
-// residue list.
+// in the folders the family touches; then Veded installed from its download (jx-viruv.exe, started
+// from the user's Downloads folder), the package manager started from the desktop shortcut, Veded
+// paused and activated, the other product uninstalled from the package manager, and Veded, now the
+// last product, uninstalled from the start menu. Afterwards the machine must be as it was, but for
+// the other product (its own uninstaller removed it) and a short list of things the family leaves
+// on purpose, printed as the residue list.
 //
 // Every box is answered as a user would, and only boxes the family's programs show are expected.
 // With JX_LIFECYCLE_PICTURES set (the picture run under Xvfb) each window and box is also saved.
@@ -177,9 +177,9 @@ class LifeCycle : public ::testing::Test {
 protected:
     void SetUp() override {
         robot::ReportToGoogleTest();
-        source = Env("JX_VEDED_SOURCE");
+        download = Env("JX_VEDED_DOWNLOAD");
         marks = Env("JX_LIFECYCLE_MARKS");
-        ASSERT_FALSE(source.empty()) << "JX_VEDED_SOURCE names no Veded source folder (scripts/lifecycle.sh sets it)";
+        ASSERT_FALSE(download.empty()) << "JX_VEDED_DOWNLOAD names no jx-viruv.exe (scripts/lifecycle.sh sets it)";
         ASSERT_FALSE(marks.empty()) << "JX_LIFECYCLE_MARKS names no folder for the stand-ins' marks";
         userProfile = Env("USERPROFILE");
         appData = Env("APPDATA");
@@ -201,7 +201,7 @@ protected:
         sharedData = allUsers;   // Vista and later: the shared data folder is the all-users profile
         zadavoFolder = sharedData + "\\VORN\\JXFormat";
         installFolder = sharedData + "\\VORN\\JxViruv";
-        downloads = userProfile + "\\Downloads\\JX-Veded";
+        downloads = userProfile + "\\Downloads";
     }
 
     void TearDown() override {
@@ -259,11 +259,9 @@ protected:
                      userProfile + "\\Documents\\" + kUserWorkbook};
         for (const std::string& file : userFiles) jxtest::WriteTextFile(file, "the user's own " + file);
 
-        // The Veded source folder, downloaded and unpacked by the user.
+        // The download, saved by the browser into the user's Downloads folder (a folder of its own).
         jxtest::MakeFolders(downloads);
-        for (const std::string& name : jxtest::Listing(source)) {
-            ASSERT_TRUE(CopyFileTo(source + "\\" + name, downloads + "\\" + name)) << name;
-        }
+        ASSERT_TRUE(CopyFileTo(download, downloads + "\\jx-viruv.exe")) << download;
     }
 
     Machine Take() const {
@@ -289,10 +287,14 @@ protected:
 
     void Install() {
         robot::Process setup;
-        ASSERT_TRUE(setup.Start(downloads + "\\JXViruvSetup.exe", downloads));
+        ASSERT_TRUE(setup.Start(downloads + "\\jx-viruv.exe", downloads));
         DWORD code = 1;
         ASSERT_TRUE(setup.WaitExit(kStepTimeoutMs, &code)) << robot::Describe(setup.id());
-        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(code, 0u) << "the installer's exit code";
+        // The folder the download unpacked the installer into is gone with it (the comparison
+        // with the snapshot shows nothing else new in the temporary folder either).
+        const std::string unpacked = jx::TemporaryFolder() + "\\JX-Veded-" + std::to_string(setup.id());
+        EXPECT_FALSE(Exists(unpacked)) << unpacked;
 
         const jx::Product& veded = jx::kProducts[jx::kVeded];
         EXPECT_NE(RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installed"), "<missing>");
@@ -471,7 +473,7 @@ protected:
     }
 
     const Office* office = nullptr;
-    std::string source, marks, userProfile, appData, allUsers, userXLStart, excelFolder, excelStartUp, sharedData,
+    std::string download, marks, userProfile, appData, allUsers, userXLStart, excelFolder, excelStartUp, sharedData,
         zadavoFolder, installFolder, downloads;
     std::vector<std::string> userFiles;
     exceldouble::State barsBefore;
@@ -488,7 +490,7 @@ TEST_F(LifeCycle, InstallPauseActivateUninstallBothAndTheMachineIsAsItWas) {
     }
     const Machine before = Take();
     {
-        SCOPED_TRACE("step 2: install Veded from its source folder");
+        SCOPED_TRACE("step 2: install Veded from its download");
         ASSERT_NO_FATAL_FAILURE(Install());
     }
     {

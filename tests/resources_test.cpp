@@ -1,4 +1,5 @@
-// Every deliverable in bin/ and bin/x86 as Windows and its tools read it: each program's application
+// Every deliverable in bin/ and bin/x86, and the downloads in downloads/, as Windows and its tools
+// read them: each program's application
 // manifest (one, id 1: runs as invoker, the Windows versions it knows, common controls 6, DPI
 // awareness), no manifest in the library, and every file's version information. The files come from
 // the build's list of deliverables, so a new deliverable is checked as it is added; the files are
@@ -33,19 +34,27 @@ const std::map<std::string, std::string> kDescriptions = {
     {"JXViruvDel.exe", "JX-Veded uninstaller"},
     {"JXDelete.exe", "JX uninstall launcher"},
     {"JXStats1.dll", "JX companion library for Excel add-ins"},
+    {"jx-viruv.exe", "JX-Veded Setup"},
+    {"jx-viruv-x86.exe", "JX-Veded Setup"},
 };
 
 struct Deliverable {
     std::string name;   // file name, as in deliverables.txt
-    bool x86 = false;   // the 32-bit twin in bin/x86
-    std::string Path() const { return jxtest::DeliverablesFolder() + (x86 ? "\\x86\\" : "\\") + name; }
+    bool x86 = false;   // the 32-bit twin in bin/x86 (or the 32-bit download)
+    bool download = false;   // a download in downloads/, no deliverable
+    std::string Path() const {
+        if (download) return std::string(JX_DOWNLOADS_FOLDER) + "\\" + name;
+        return jxtest::DeliverablesFolder() + (x86 ? "\\x86\\" : "\\") + name;
+    }
     bool IsProgram() const {
         return name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0;
     }
 };
 
 // How a case names its file (in test lists and failures): its place in the build.
-void PrintTo(const Deliverable& file, std::ostream* out) { *out << (file.x86 ? "bin/x86/" : "bin/") << file.name; }
+void PrintTo(const Deliverable& file, std::ostream* out) {
+    *out << (file.download ? "downloads/" : file.x86 ? "bin/x86/" : "bin/") << file.name;
+}
 
 std::vector<std::string> ListedDeliverables() {
     std::vector<std::string> names;
@@ -64,6 +73,8 @@ std::vector<Deliverable> AllFiles() {
         files.push_back({name, false});
         files.push_back({name, true});
     }
+    files.push_back({"jx-viruv.exe", false, true});
+    files.push_back({"jx-viruv-x86.exe", true, true});
     return files;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 namespace jxtools {
 
 // Makes the start (a call of CreateProcess), again while it fails with ERROR_INTERNAL_ERROR.
@@ -30,6 +32,20 @@ inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, 
     return WithRetries([&] {
         return CreateProcessW(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process);
     });
+}
+
+// Runs a Unix program of the machine (Wine starts those too; "Z:\\bin\\ln") with the command line
+// in the folder and waits for its end; false when it cannot be started. Its work may be seen a
+// moment after its end: a caller awaits the effect it wants.
+inline bool RunUnixProgram(const char* program, std::string commandLine, const char* folder) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!StartProcess(program, commandLine.data(), 0, nullptr, folder, &startup, &started)) return false;
+    WaitForSingleObject(started.hProcess, INFINITE);
+    CloseHandle(started.hProcess);
+    CloseHandle(started.hThread);
+    return true;
 }
 
 }  // namespace jxtools

@@ -1,0 +1,39 @@
+// jx-viruv.exe, the download a user starts (from the browser's download folder): it carries the
+// Veded source folder, unpacks it into a new folder of its own under the user's temporary folder,
+// runs the installer there, takes away what it unpacked and ends with the installer's exit code.
+// It shows nothing of its own but one box when it cannot unpack (or cannot start the installer),
+// and then leaves nothing behind.
+#include <windows.h>
+
+#include "files.h"
+#include "library_loading.h"
+#include "messages.h"
+#include "unpack.h"
+
+namespace {
+
+int Fail(const char* what, const download::Failure& failure, const download::Unpacked& unpacked) {
+    download::RemoveUnpacked(unpacked);
+    jx::BoxRequest box;
+    box.text = download::FailureText(what, failure);
+    box.caption = download::kTitle;
+    box.flags = MB_OK | MB_ICONERROR;
+    jx::ShowBox(box);
+    return static_cast<int>(failure.error);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    // It runs from the download folder, the classic place for a planted library.
+    jx::RestrictLibraryLoading();
+    jx::SetProgramTitle(download::kTitle);
+    download::Unpacked unpacked;
+    if (const download::Failure failure = download::Unpack(jx::TemporaryFolder(), unpacked))
+        return Fail("JX-Veded Setup cannot unpack its files into", failure, unpacked);
+    unsigned long exitCode = 0;
+    if (const download::Failure failure = download::RunInstaller(unpacked, exitCode))
+        return Fail("JX-Veded Setup cannot start the installer", failure, unpacked);
+    download::RemoveUnpacked(unpacked);
+    return static_cast<int>(exitCode);
+}
