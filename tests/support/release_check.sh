@@ -10,7 +10,7 @@
 set -u
 top=$1
 B=$2
-. "$top/tests/pe_tables.sh"
+. "$(dirname "$0")/pe_tables.sh"
 work="$B/release-check"
 rm -rf "$work"
 mkdir -p "$work"
