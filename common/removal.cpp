@@ -134,7 +134,7 @@ int CreateShortcut(const std::string& target, const std::string& shortcut, const
 void CreateUninstallShortcut(const std::string& productKey, const std::string& displayName,
                              const std::string& programFile) {
     // The product's key stays the current key afterwards.
-    Settings().currentKey = ProductKeyPath(productKey);
+    Settings().SelectProductKey(productKey);
     const std::string installFolder = GetCurrentKeyValue(values::kInstallFolder);
 
     const std::string programs = AllUsersProgramsFolder(GetProgramsFolder());

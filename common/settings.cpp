@@ -375,12 +375,16 @@ int RegistryAccess::EnumerateKey(HKEY key, const std::string& path, int flags, i
 
 // --- Process-wide settings state ----------------------------------------------------------------
 
+SettingsState::SettingsState() : currentKey_(ProductKeyPath(kProducts[kTurbolizer].key)) {}
+
+void SettingsState::SelectProductKey(const std::string& product) { SelectKey(ProductKeyPath(product)); }
+
 SettingsState& Settings() {
     static SettingsState state;
     return state;
 }
 
-void ResetSettingsState() { Settings() = SettingsState{}; }
+void ResetSettingsState() { Settings().Reset(); }
 
 namespace {
 
@@ -394,10 +398,10 @@ HKEY ChosenRoot(int mode) { return mode == 2 ? HKEY_CURRENT_USER : HKEY_LOCAL_MA
 // Sets the current key for the length of one operation and puts the previous one back.
 class CurrentKeyScope {
 public:
-    explicit CurrentKeyScope(const std::string& key) : remembered_(Settings().currentKey) {
-        Settings().currentKey = key;
+    explicit CurrentKeyScope(const std::string& key) : remembered_(Settings().CurrentKey()) {
+        Settings().SelectKey(key);
     }
-    ~CurrentKeyScope() { Settings().currentKey = remembered_; }
+    ~CurrentKeyScope() { Settings().SelectKey(remembered_); }
     CurrentKeyScope(const CurrentKeyScope&) = delete;
     CurrentKeyScope& operator=(const CurrentKeyScope&) = delete;
     // The key to restore instead of the remembered one.
@@ -417,7 +421,7 @@ std::string ProductKeyPath(const std::string& product) {
 
 int DetectSettingsRoot() {
     SettingsState& state = Settings();
-    if (state.userSecurity || state.rootMode == 2) return 2;
+    if (state.UserSecurity() || state.RootMode() == 2) return 2;
 
     RegistryAccess machine(HKEY_LOCAL_MACHINE);
     {
@@ -425,8 +429,8 @@ int DetectSettingsRoot() {
         if (machine.ReadValue(kTestKey, values::kCurrentUserSecurity, security)) {
             std::string text;
             security.GetString(text);
-            state.userSecurity = NumberOf(text);
-            if (state.userSecurity) return 2;
+            state.RecordUserSecurity(NumberOf(text));
+            if (state.UserSecurity()) return 2;
         }
     }
 
@@ -443,11 +447,11 @@ int DetectSettingsRoot() {
 
 std::string GetCurrentKeyValue(const std::string& name) {
     SettingsState& state = Settings();
-    state.rootMode = DetectSettingsRoot();
-    const std::string key = state.currentKey;
+    state.RecordRootDecision(DetectSettingsRoot());
+    const std::string key = state.CurrentKey();
     RegistryAccess machine(HKEY_LOCAL_MACHINE);
     std::string text;
-    if (state.rootMode == 2) {
+    if (state.RootMode() == 2) {
         RegistryAccess user(HKEY_CURRENT_USER);
         RegistryValue own;
         if (user.ReadValue(key, name, own) && own.GetString(text)) {
@@ -475,15 +479,15 @@ std::string GetCurrentKeyValue(const std::string& name) {
 
 int SetCurrentKeyValue(const std::string& name, const std::string& value) {
     SettingsState& state = Settings();
-    state.rootMode = DetectSettingsRoot();
-    RegistryAccess(ChosenRoot(state.rootMode)).WriteString(state.currentKey, name, value);
+    state.RecordRootDecision(DetectSettingsRoot());
+    RegistryAccess(ChosenRoot(state.RootMode())).WriteString(state.CurrentKey(), name, value);
     return 1;
 }
 
 int DeleteCurrentKeyValue(const std::string& name) {
     SettingsState& state = Settings();
-    state.rootMode = DetectSettingsRoot();
-    RegistryAccess(ChosenRoot(state.rootMode)).DeleteEntry(state.currentKey, name.empty() ? nullptr : name.c_str());
+    state.RecordRootDecision(DetectSettingsRoot());
+    RegistryAccess(ChosenRoot(state.RootMode())).DeleteEntry(state.CurrentKey(), name.empty() ? nullptr : name.c_str());
     return 1;
 }
 
@@ -499,7 +503,7 @@ std::string GetProductValue(const std::string& product, const std::string& name)
         // The Zadavo product's older key: an empty value there is read under its new key, and a
         // value found there leaves the current key at the new key.
         const std::string zadavo = ProductKeyPath(kProducts[kZadavo].key);
-        Settings().currentKey = zadavo;
+        Settings().SelectKey(zadavo);
         text = GetCurrentKeyValue(name);
         if (!text.empty()) scope.RestoreTo(zadavo);
     }
@@ -523,9 +527,11 @@ void DeleteProductValue(const std::string& product, const std::string& name) {
 }
 
 std::string GetProductValueRedetect(const std::string& product, const std::string& name) {
-    Settings().rootMode = 1;
+    // Decided afresh for this read (an earlier user-root answer does not hold), and forgotten again
+    // after it, so not even this read's user-root answer holds for the next.
+    Settings().ForgetRootDecision();
     std::string text = GetProductValue(product, name);
-    Settings().rootMode = 0;
+    Settings().ForgetRootDecision();
     return text;
 }
 

@@ -105,13 +105,39 @@ private:
 };
 
 // --- Process-wide settings state -------------------------------------------------------------
-struct SettingsState {
-    std::string currentKey = "Software\\VORN\\Lattiform";
-    int rootMode = 0;          // 1 machine root, 2 user root, anything else: test again
-    int userSecurity = 0;      // "CurrentUserSecurity" as read; non-zero sends all to the user root
+// What the settings operations share for the life of the program: the current key (the key the
+// current-key operations work on), where the settings root was decided to be, and the
+// "CurrentUserSecurity" switch as read. Every change of it is one of the named methods below, so
+// this class is the one place that shows how the state moves. The order of reads still matters:
+// a root decision or a key selected by one operation holds for the ones after it.
+class SettingsState {
+public:
+    SettingsState();   // the state at program start: the Turbolizer product's key, nothing decided
+
+    const std::string& CurrentKey() const { return currentKey_; }
+    int RootMode() const { return rootMode_; }           // 1 machine root, 2 user root, 0 not decided
+    int UserSecurity() const { return userSecurity_; }   // non-zero: everything goes to the user root
+
+    // The key the current-key operations work on from now on (a path under the chosen root).
+    void SelectKey(const std::string& key) { currentKey_ = key; }
+    // The product's key (ProductKeyPath) as the current key.
+    void SelectProductKey(const std::string& product);
+    // The root a detection answered; a user-root answer holds for the reads after it.
+    void RecordRootDecision(int mode) { rootMode_ = mode; }
+    // The next access decides the root afresh (an earlier user-root answer no longer holds).
+    void ForgetRootDecision() { rootMode_ = 0; }
+    // "CurrentUserSecurity" as read at the machine root; once non-zero it holds for good.
+    void RecordUserSecurity(int value) { userSecurity_ = value; }
+    // Back to the state at program start.
+    void Reset() { *this = SettingsState(); }
+
+private:
+    std::string currentKey_;
+    int rootMode_ = 0;
+    int userSecurity_ = 0;
 };
 SettingsState& Settings();
-void ResetSettingsState();     // back to the values at program start
+void ResetSettingsState();     // Settings().Reset()
 
 // --- Settings operations ----------------------------------------------------------------------
 int DetectSettingsRoot();

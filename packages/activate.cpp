@@ -158,7 +158,7 @@ void ConvertAddinStep(MainView&, int value) {
 void RefreshStep(MainView& view, int) { Refresh(view); }
 
 // Veded's settings may sit under either root: decide the root afresh before the next access.
-void ClearSettingsRootDecision() { jx::Settings().rootMode = 0; }
+void ClearSettingsRootDecision() { jx::Settings().ForgetRootDecision(); }
 
 void RefreshAfreshStep(MainView& view, int) {
     Refresh(view);

@@ -143,7 +143,7 @@ TEST_F(Removal, UninstallShortcutGoesToTheAllUsersStartMenu) {
     EXPECT_EQ(link.description, "Removing  JX-Veded from this computer");
     EXPECT_EQ(link.workingFolder, "");
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, ProductKey("JXViruv"), "AllUserFolder"), folder);
-    EXPECT_EQ(jx::Settings().currentKey, "Software\\VORN\\JXViruv") << "the product's key stays current";
+    EXPECT_EQ(jx::Settings().CurrentKey(), "Software\\VORN\\JXViruv") << "the product's key stays current";
 }
 
 TEST_F(Removal, UninstallShortcutCreatesOnlyTheLastTwoLevels) {

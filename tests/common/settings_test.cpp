@@ -432,7 +432,7 @@ TEST_F(RegistryViewTest, SettingsAreReadAndWrittenInTheFamilysView) {
     RegSet(HKEY_LOCAL_MACHINE, calc, "Installfolder1", "the other half", kView64);
     EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "C:\\vorn\\jxcalc");
     EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder1"), "");
-    EXPECT_EQ(jx::Settings().rootMode, 1);
+    EXPECT_EQ(jx::Settings().RootMode(), 1);
 
     jx::SetProductValue("JXCalc", "Installed", "01/02/2026");
     jx::SetTestValue("TamskNoXLA", "1");
@@ -483,9 +483,9 @@ protected:
 };
 
 TEST_F(SettingsTest, StartsAtTheTurbolizerKeyWithNoRootDecided) {
-    EXPECT_EQ(jx::Settings().currentKey, "Software\\VORN\\Lattiform");
-    EXPECT_EQ(jx::Settings().rootMode, 0);
-    EXPECT_EQ(jx::Settings().userSecurity, 0);
+    EXPECT_EQ(jx::Settings().CurrentKey(), "Software\\VORN\\Lattiform");
+    EXPECT_EQ(jx::Settings().RootMode(), 0);
+    EXPECT_EQ(jx::Settings().UserSecurity(), 0);
 }
 
 TEST_F(SettingsTest, WritableMachineRootTakesTheSettings) {
@@ -493,7 +493,7 @@ TEST_F(SettingsTest, WritableMachineRootTakesTheSettings) {
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\x_10"));   // the probe leaves nothing
 
     jx::SetProductValue("JXCalc", "Installfolder", "C:\\VORN\\jxcalc");
-    EXPECT_EQ(jx::Settings().rootMode, 1);
+    EXPECT_EQ(jx::Settings().RootMode(), 1);
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, vorn + "\\JXCalc", "Installfolder"), "C:\\VORN\\jxcalc");
     EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), "<missing>");
     EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "C:\\VORN\\jxcalc");
@@ -542,7 +542,7 @@ TEST_F(SettingsTest, HarnessReadOnlyMachineRootRefusesWritesButNotReads) {
 TEST_F(SettingsTest, ReadOnlyMachineRootSendsSettingsToTheUserRoot) {
     ReadOnlyMachineRoot readOnly;
     jx::SetProductValue("JXPivot", "Installfolder", "D:\\vorn\\jxpivot");
-    EXPECT_EQ(jx::Settings().rootMode, 2);
+    EXPECT_EQ(jx::Settings().RootMode(), 2);
     EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXPivot", "Installfolder"), "D:\\vorn\\jxpivot");
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, vorn + "\\JXPivot", "Installfolder"), "<missing>");
     EXPECT_EQ(jx::GetProductValue("JXPivot", "Installfolder"), "D:\\vorn\\jxpivot");
@@ -642,7 +642,7 @@ TEST_F(SettingsTest, UserRootStaysOnceChosen) {
         ReadOnlyMachineRoot readOnly;
         EXPECT_EQ(jx::DetectSettingsRoot(), 2);
         jx::GetProductValue("JXCalc", "x");
-        EXPECT_EQ(jx::Settings().rootMode, 2);
+        EXPECT_EQ(jx::Settings().RootMode(), 2);
     }
     // The machine root is writable again, but the answer stays for the rest of the program.
     jx::SetProductValue("JXCalc", "Installfolder", "user-side");
@@ -653,13 +653,13 @@ TEST_F(SettingsTest, UserRootStaysOnceChosen) {
 TEST_F(SettingsTest, RedetectReadsWithAFreshRootDecision) {
     RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXViruv", "Installfolder", "machine-side");
     RegSet(HKEY_CURRENT_USER, vorn + "\\JXViruv", "Installfolder", "user-side");
-    jx::Settings().rootMode = 2;   // an earlier user-root answer
+    jx::Settings().RecordRootDecision(2);   // an earlier user-root answer
     EXPECT_EQ(jx::GetProductValueRedetect("JXViruv", "Installfolder"), "machine-side");
-    EXPECT_EQ(jx::Settings().rootMode, 0);
+    EXPECT_EQ(jx::Settings().RootMode(), 0);
     {
         ReadOnlyMachineRoot readOnly;
         EXPECT_EQ(jx::GetProductValueRedetect("JXViruv", "Installfolder"), "user-side");
-        EXPECT_EQ(jx::Settings().rootMode, 0);   // not even this call's user-root answer stays
+        EXPECT_EQ(jx::Settings().RootMode(), 0);   // not even this call's user-root answer stays
     }
     EXPECT_EQ(jx::GetProductValue("JXViruv", "Installfolder"), "machine-side");
 }
@@ -667,13 +667,13 @@ TEST_F(SettingsTest, RedetectReadsWithAFreshRootDecision) {
 TEST_F(SettingsTest, CurrentUserSecuritySendsEverythingToTheUserRootForGood) {
     RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
     EXPECT_EQ(jx::DetectSettingsRoot(), 2);
-    EXPECT_EQ(jx::Settings().userSecurity, 1);
+    EXPECT_EQ(jx::Settings().UserSecurity(), 1);
     // Gone from the registry, still in force; not even a redetect undoes it.
     DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Test");
     jx::SetProductValue("", "AutoPause", "0");
     EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn, "AutoPause"), "0");
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, vorn, "AutoPause"), "<missing>");
-    jx::Settings().rootMode = 0;
+    jx::Settings().ForgetRootDecision();
     EXPECT_EQ(jx::DetectSettingsRoot(), 2);
     RegSet(HKEY_CURRENT_USER, vorn + "\\JXViruv", "Installfolder", "user");
     RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXViruv", "Installfolder", "machine");
@@ -762,9 +762,9 @@ TEST_F(SettingsTest, PausedProductFallsBackToTheSecondFolderValue) {
 
 TEST_F(SettingsTest, LegacyZadavoKeyFallsBackAndMovesTheCurrentKey) {
     jx::SetProductValue("JXFormat", "Installfolder", "C:\\vorn\\jxformat");
-    jx::Settings().currentKey = "Software\\VORN\\Lattiform";
+    jx::Settings().SelectKey("Software\\VORN\\Lattiform");
     EXPECT_EQ(jx::GetProductValue("Sumora", "Installfolder"), "C:\\vorn\\jxformat");
-    EXPECT_EQ(jx::Settings().currentKey, "Software\\VORN\\JXFormat");
+    EXPECT_EQ(jx::Settings().CurrentKey(), "Software\\VORN\\JXFormat");
 }
 
 TEST_F(SettingsTest, LegacyZadavoKeyRestoresTheCurrentKeyOtherwise) {
@@ -784,9 +784,9 @@ TEST_F(SettingsTest, LegacyZadavoKeyRestoresTheCurrentKeyOtherwise) {
         jx::ResetSettingsState();
         if (c.sumora) RegSet(HKEY_LOCAL_MACHINE, vorn + "\\Sumora", "Installfolder", c.sumora);
         if (c.jxformat) RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXFormat", "Installfolder", c.jxformat);
-        jx::Settings().currentKey = "Software\\VORN\\Lattiform";
+        jx::Settings().SelectKey("Software\\VORN\\Lattiform");
         EXPECT_EQ(jx::GetProductValue("Sumora", "Installfolder"), c.expected);
-        EXPECT_EQ(jx::Settings().currentKey, "Software\\VORN\\Lattiform");
+        EXPECT_EQ(jx::Settings().CurrentKey(), "Software\\VORN\\Lattiform");
     }
 }
 
@@ -809,14 +809,14 @@ TEST_F(SettingsTest, KeyOperationsRestoreTheCurrentKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        jx::Settings().currentKey = before;
+        jx::Settings().SelectKey(before);
         c.run();
-        EXPECT_EQ(jx::Settings().currentKey, before);
+        EXPECT_EQ(jx::Settings().CurrentKey(), before);
     }
 }
 
 TEST_F(SettingsTest, CurrentKeyOperationsUseTheCurrentKey) {
-    jx::Settings().currentKey = "Software\\VORN\\Lattiform";
+    jx::Settings().SelectKey("Software\\VORN\\Lattiform");
     EXPECT_EQ(jx::SetCurrentKeyValue("JXGP", "1"), 1);
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, vorn + "\\Lattiform", "JXGP"), "1");
     EXPECT_EQ(jx::GetCurrentKeyValue("JXGP"), "1");
@@ -866,7 +866,7 @@ TEST_F(SettingsTest, SoftwareWriteToAReadOnlyMachineRootIsNotReported) {
 }
 
 TEST_F(SettingsTest, PatchBugMessageFollowsTheCurrentKeysSwitch) {
-    jx::Settings().currentKey = "Software\\VORN\\JXViruv";
+    jx::Settings().SelectKey("Software\\VORN\\JXViruv");
     jx::PatchBugMessage("step", "1");   // no switch: no box
     EXPECT_TRUE(Boxes().shown().empty());
 
@@ -882,7 +882,7 @@ TEST_F(SettingsTest, PatchBugMessageFollowsTheCurrentKeysSwitch) {
     EXPECT_EQ(Boxes().shown()[1].text, "reached");
 
     // Another current key without the switch shows nothing.
-    jx::Settings().currentKey = "Software\\VORN\\JXCalc";
+    jx::Settings().SelectKey("Software\\VORN\\JXCalc");
     jx::PatchBugMessage("quiet", "1");
     EXPECT_EQ(Boxes().shown().size(), 2u);
 }
