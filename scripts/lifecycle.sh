@@ -67,7 +67,7 @@ elif [ $mode = ctest ]; then
   JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
   jx_wait_server
 else
-  fresh_prefix
+  jx_fresh_prefix
   # Wine draws into one virtual desktop window on Xvfb.
   jx_wine_fonts
   jx_virtual_desktop

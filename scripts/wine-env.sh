@@ -4,7 +4,7 @@
 #
 #   . scripts/wine-env.sh
 #   jx_test_prefix "$B"      # or jx_slot_prefix "$B" 3, jx_demo_prefix "$B", jx_use_prefix DIR HOME
-#   fresh_prefix             # a new prefix there, with the junctions of a user's Windows
+#   jx_fresh_prefix          # a new prefix there, with the junctions of a user's Windows
 #   "$JX_WINE" program.exe
 
 # Debian's wine64 puts no `wine` on PATH.
@@ -61,14 +61,19 @@ jx_wait_server() {
   "$JX_WINESERVER" -w
 }
 
-# fresh_prefix: replaces the current prefix ($WINEPREFIX; $HOME) by a new one, with the
+# jx_fresh_prefix: replaces the current prefix ($WINEPREFIX; $HOME) by a new one, with the
 # compatibility junctions of Vista and later played by symbolic links (Wine follows them), so that
 # the XP paths a program may use name what they name on a user's Windows:
 #   C:\Documents and Settings -> C:\Users, C:\Users\All Users -> C:\ProgramData,
 #   C:\ProgramData\Application Data -> C:\ProgramData,
 #   C:\ProgramData\Start Menu -> C:\ProgramData\Microsoft\Windows\Start Menu.
-# The prefix's server may still be running when it returns (jx_wait_server).
-fresh_prefix() {
+# The prefix's server may still be running when it returns (jx_wait_server). Without $WINEPREFIX
+# it refuses: Wine would take ~/.wine, and this removes the prefix it works on.
+jx_fresh_prefix() {
+  if [ -z "${WINEPREFIX:-}" ]; then
+    echo "jx_fresh_prefix: no WINEPREFIX (choose one with jx_use_prefix or jx_test_prefix)" >&2
+    return 1
+  fi
   jx_stop_server
   rm -rf "$WINEPREFIX"
   mkdir -p "$HOME"
@@ -76,7 +81,7 @@ fresh_prefix() {
   ( unset DISPLAY; "$JX_WINE" wineboot -i ) >/dev/null 2>&1 || true
   jx_c="$WINEPREFIX/drive_c"
   if [ ! -d "$jx_c/windows" ]; then
-    echo "fresh_prefix: Wine made no prefix in $WINEPREFIX" >&2
+    echo "jx_fresh_prefix: Wine made no prefix in $WINEPREFIX" >&2
     return 1
   fi
   mkdir -p "$jx_c/ProgramData/Microsoft/Windows/Start Menu"
