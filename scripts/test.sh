@@ -2,15 +2,19 @@
 # The README's test command: installs what is needed, builds, makes a fresh Wine test prefix and
 # runs every test under Wine, in parallel: each parallel slot has its own copy of the prefix with
 # its own wineserver, and CTest gives every test one slot (resource type "wineprefix").
+# The test prefix is made afresh only when the one there was not made from the current scripts,
+# Excel double and Wine (a clean clone has none); the slots are fresh copies of it on every run.
 #   JX_TEST_SLOTS=<n>  number of slots (default: 16, fewer when memory is short; see default_slots)
+#   JX_FRESH_PREFIX=1  a fresh test prefix all the same
 # Arguments go to ctest (for example -R Settings).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
+# Installs only what is missing; the build is incremental.
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh"
-"$top/scripts/make-prefix.sh"
 . "$top/scripts/wine-env.sh"
+if ! jx_test_prefix_current "$top" "$B"; then "$top/scripts/make-prefix.sh"; fi
 unset DISPLAY
 
 # The suite mostly waits (the programs' own pauses, Excel starts, boxes), so its slots are not

@@ -91,6 +91,23 @@ jx_fresh_prefix() {
   ln -s "Microsoft/Windows/Start Menu" "$jx_c/ProgramData/Start Menu"
 }
 
+# jx_prefix_inputs <source> <build>: a fingerprint of what the build's test prefix is made from:
+# the scripts that make it, the Excel double they register, and Wine itself. scripts/make-prefix.sh
+# stores it beside the prefix it made (<build>/wineprefix.inputs); a prefix whose stored fingerprint
+# differs, or that has none (a clean clone, a prefix being made), is made afresh.
+jx_prefix_inputs() {
+  { cat "$1/scripts/make-prefix.sh" "$1/scripts/register-excel-double.sh" "$1/scripts/wine-env.sh" \
+        "$2/tools/ExcelDouble.dll" 2>/dev/null
+    "$JX_WINE" --version; } | sha256sum | cut -d' ' -f1
+}
+
+# jx_test_prefix_current <source> <build>: succeeds when the build's test prefix is there and was
+# made from the current inputs. JX_FRESH_PREFIX=1 makes it fail: a fresh prefix all the same.
+jx_test_prefix_current() {
+  [ "${JX_FRESH_PREFIX:-0}" != 1 ] && [ -d "$2/wineprefix/drive_c" ] && [ -f "$2/wineprefix.inputs" ] &&
+    [ "$(cat "$2/wineprefix.inputs")" = "$(jx_prefix_inputs "$1" "$2")" ]
+}
+
 # jx_wine_fonts: gives the current prefix Wine's own fonts (Marlett for the caption buttons, MS Sans
 # Serif for the dialogs), which Debian's Wine does not find in /usr/share/wine/fonts (package
 # fonts-wine) by itself; a prefix's Fonts folder is always searched.
