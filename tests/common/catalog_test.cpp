@@ -8,7 +8,8 @@
 
 using namespace jxtest;
 
-class Catalog : public CleanWorld {};
+// Look-ups in constant tables: nothing of the machine is touched, so no clean world is needed.
+class Catalog : public ::testing::Test {};
 
 // The rows' control ids are the package manager's window controls, one row each.
 TEST_F(Catalog, ControlIdsAreTheWindowsRowControls) {

@@ -15,7 +15,8 @@ using namespace jxtest;
 
 // --- Text utilities ---------------------------------------------------------------------------
 
-class TextUtilities : public CleanWorld {};
+// Text in, text out: no clean world is needed.
+class TextUtilities : public ::testing::Test {};
 
 TEST_F(TextUtilities, ReplaceAll) {
     struct Case {

@@ -40,7 +40,8 @@ std::string Bytes(const jx::RegistryValue& v) {
 
 // --- RegistryValue ----------------------------------------------------------------------------
 
-class RegistryValueTest : public CleanWorld {};
+// Values in memory only: no clean world is needed.
+class RegistryValueTest : public ::testing::Test {};
 
 TEST_F(RegistryValueTest, EmptyValueHasNoTypeAndNoData) {
     jx::RegistryValue v;

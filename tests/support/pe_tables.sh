@@ -1,5 +1,5 @@
 # Readers of Windows program headers and tables for the checks that run on Linux (no Wine): sourced
-# by tests/deliverables_check.sh and tests/companion_exports.sh. POSIX sh. Each takes the objdump of
+# by deliverables_check.sh and companion_exports.sh beside it. POSIX sh. Each takes the objdump of
 # the file's architecture (x86_64-w64-mingw32-objdump, i686-w64-mingw32-objdump) where it needs one.
 
 # pe_machine <file>: the COFF machine type as four hex digits (8664 x86-64, 014c i386), read from
