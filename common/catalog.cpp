@@ -64,7 +64,8 @@ const std::array<const char*, 10> kLeftoverCopies = {
 };
 const std::array<const char*, 4> kLeftoverProfileFiles = {"QCDDelete.exe", "JXDelete.exe", "TurbXLA1.exe",
                                                            "TurbXLA.exe"};
-const std::array<const char*, 5> kCommonAddinKeys = {"JXFormat", "Sumora", "JXCalc", "JXChart", "JXPivot"};
+const std::array<const char*, 5> kCommonAddinKeys = {kProducts[kZadavo].key, kLegacyZadavoKey, kProducts[kDode].key,
+                                                     kProducts[kVurev].key, kProducts[kDoved].key};
 const std::array<const char*, 5> kCommonAddinHolders = {"jxpivot1.xla", "jxchart.xla", "jxcalc.xla", "jxformat.xla",
                                                          "jxgp.xla"};
 
