@@ -31,7 +31,8 @@ public:
     BYTE* Data() { return size_ ? data_.data() : nullptr; }
     const BYTE* Data() const { return size_ ? data_.data() : nullptr; }
 
-    // Each getter answers 1, or 0 on a type mismatch (leaving its output unchanged).
+    // Each getter answers 1, or 0 on a type mismatch (leaving its output unchanged): numbers as the
+    // family's rules give them, which callers compare.
     int GetDword(DWORD& out) const;
     int GetStringPointer(const char*& out) const;
     int GetString(std::string& text) const;          // up to the first zero byte or the end

@@ -45,6 +45,22 @@ private:
     HANDLE h_ = nullptr;
 };
 
+// A folder listing's search handle (FindFirstFile), closed with FindClose; INVALID_HANDLE_VALUE
+// means "none".
+class FindHandle {
+public:
+    FindHandle() = default;
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    ~FindHandle() { Close(); }
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
+    void Close() { if (*this) FindClose(h_); h_ = INVALID_HANDLE_VALUE; }
+private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
 // A COM interface pointer, released when it goes.
 template <class T>
 class ComPtr {

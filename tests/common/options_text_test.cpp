@@ -250,9 +250,9 @@ TEST_F(WideEdge, FilesFoldersAndOptionsOutsideTheAnsiCodePage) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, (std::vector<std::string>{"copy of " + name.utf8 + ".xla", name.utf8 + ".xla"}));
 
-        ASSERT_EQ(jx::SetWorkingFolder(folder), 1);
+        ASSERT_TRUE(jx::SetWorkingFolder(folder));
         EXPECT_EQ(jx::CurrentFolder(), folder);
-        ASSERT_EQ(jx::SetWorkingFolder(scratch), 1);
+        ASSERT_TRUE(jx::SetWorkingFolder(scratch));
 
         const std::string options = jx::JoinPath(folder, "x");
         EXPECT_EQ(jx::WriteOption(options, "x", "1"), 1);
