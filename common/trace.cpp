@@ -6,6 +6,13 @@
 
 namespace jx {
 
+namespace {
+TraceSink& Sink() {
+    static TraceSink sink;
+    return sink;
+}
+}  // namespace
+
 void TraceFailure(const char* operation, const std::string& target) {
     TraceFailure(operation, target, GetLastError());
 }
@@ -14,8 +21,13 @@ void TraceFailure(const char* operation, const std::string& target, unsigned lon
     const DWORD kept = GetLastError();   // callers may still look at it
     const std::string line =
         std::string("JX: ") + operation + " failed: " + target + " (error " + std::to_string(error) + ")\n";
-    OutputDebugStringW(Utf8ToWide(line, BadUtf8::Replace)->c_str());
+    if (Sink())
+        Sink()(line);
+    else
+        OutputDebugStringW(Utf8ToWide(line, BadUtf8::Replace)->c_str());
     SetLastError(kept);
 }
+
+void SetTraceSink(TraceSink sink) { Sink() = std::move(sink); }
 
 }  // namespace jx
