@@ -48,7 +48,6 @@ std::string XLStartFolder() {
     return UserXLStartFolder();
 }
 
-
 // Last-write time in whole seconds, as a directory listing shows it; false when it cannot be read.
 bool WriteSeconds(const std::string& path, unsigned long long& seconds) {
     const auto wide = WidePath(path);
@@ -81,7 +80,7 @@ int ActivateAddin(const std::string& name) {
         if (!excelFolder.empty()) source = FileIn(ExcelStartupFolder(excelFolder, StartupSpelling::XLSTART), fileName);
     } else {
         fileName = name;
-        if (PathFits(name)) source = name;   // relative to the current folder
+        if (PathFits(name)) source = name;  // relative to the current folder
     }
 
     const std::string folder = XLStartFolder();

@@ -61,8 +61,8 @@ std::string CollapseBackslashes(std::string path) {
 int FileExists(const std::string& path) {
     const auto p = WidePath(CollapseBackslashes(path));
     if (!p) return 0;
-    win::Handle h(CreateFileW(p->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::Handle h(CreateFileW(p->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return h ? 1 : 0;
 }
 
@@ -113,9 +113,12 @@ DeleteOutcome DeleteOwnFile(const std::string& path) {
     if (DeleteFileAt(path)) return DeleteOutcome::Deleted;
     switch (GetLastError()) {
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return DeleteOutcome::InUse;
-    case ERROR_ACCESS_DENIED: return DeleteOutcome::Refused;
-    default: return DeleteOutcome::Failed;
+    case ERROR_LOCK_VIOLATION:
+        return DeleteOutcome::InUse;
+    case ERROR_ACCESS_DENIED:
+        return DeleteOutcome::Refused;
+    default:
+        return DeleteOutcome::Failed;
     }
 }
 
@@ -187,7 +190,7 @@ unsigned long WriteNewFile(const std::string& path, const void* data, unsigned l
     if (WriteFile(h.get(), data, size, &written, nullptr) && written == size) return ERROR_SUCCESS;
     const DWORD error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
     h.Close();
-    DeleteFileW(wide->c_str());   // this call made it: a half-written file goes again
+    DeleteFileW(wide->c_str());  // this call made it: a half-written file goes again
     return error;
 }
 
@@ -198,8 +201,9 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string
     WIN32_FIND_DATAW found;
     const win::FindHandle listing(FindFirstFileW(search->c_str(), &found));
     if (!listing) return entries;
-    do entries.push_back({WideToUtf8(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                          (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+    do
+        entries.push_back({WideToUtf8(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     while (FindNextFileW(listing.get(), &found));
     return entries;
 }

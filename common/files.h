@@ -39,9 +39,9 @@ bool DeleteFileAt(const std::string& path);
 // What the delete of a file the family placed itself came to.
 enum class DeleteOutcome {
     Deleted,
-    InUse,     // another program holds it open (a sharing or lock violation)
-    Refused,   // access denied: this user may not remove it, or it is a running program's own file
-    Failed,    // anything else, a missing file included
+    InUse,    // another program holds it open (a sharing or lock violation)
+    Refused,  // access denied: this user may not remove it, or it is a running program's own file
+    Failed,   // anything else, a missing file included
 };
 // Deletes a file the family placed itself, taking a read-only mark off it first: the family asked
 // for no such protection of its own copies, and the mark would keep the file for ever.
@@ -81,7 +81,7 @@ unsigned long WriteNewFile(const std::string& path, const void* data, unsigned l
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
-    bool isLink = false;   // FILE_ATTRIBUTE_REPARSE_POINT, as the listing gives it: never go down into one
+    bool isLink = false;  // FILE_ATTRIBUTE_REPARSE_POINT, as the listing gives it: never go down into one
 };
 // What the pattern "<folder>\<pattern>" lists, in the order the file system gives it ("." and ".."
 // included when the pattern matches them); nothing when the folder is empty or the pattern would

@@ -17,9 +17,9 @@ namespace jx {
 
 // What the restriction achieved.
 enum class LibrarySearch {
-    SystemFolderOnly,        // libraries loaded by name come from the system folder alone
-    WithoutCurrentFolder,    // the older fallback: at least the current folder is out of the search
-    Unchanged,               // neither call worked
+    SystemFolderOnly,      // libraries loaded by name come from the system folder alone
+    WithoutCurrentFolder,  // the older fallback: at least the current folder is out of the search
+    Unchanged,             // neither call worked
 };
 
 // Restricts this process's default library search to the system folder (SetDefaultDllDirectories

@@ -36,8 +36,9 @@ constexpr std::array<const char*, 4> kLeftoverFolders{
 // asked. The order matters beyond the answer: with settings at the user root, each read copies a
 // machine-root value to the user root, and the asking stops at the first product found.
 std::array<const char*, 8> InstallFolderKeys() {
-    return {kProducts[kDode].key, kProducts[kVurev].key, kProducts[kZadavo].key,  kProducts[kDoved].key,
-            kProducts[kDida].key, kSplitKey,             kProducts[kVeded].key, kProducts[kTurbolizer].key};
+    return {kProducts[kDode].key,  kProducts[kVurev].key,     kProducts[kZadavo].key,
+            kProducts[kDoved].key, kProducts[kDida].key,      kSplitKey,
+            kProducts[kVeded].key, kProducts[kTurbolizer].key};
 }
 
 // Products whose "Installed" mark counts as another installed product, in the order they are asked.
@@ -48,7 +49,6 @@ std::array<const char*, 7> InstalledMarkKeys() {
 
 // The oldest Office version whose Excel program folder the clean-up looks at (newest first).
 constexpr int kOldestOffice = 9;
-
 
 void DeleteIn(const std::string& folder, const std::string& file) {
     if (const std::string path = FileIn(folder, file); !path.empty()) DeleteFileAt(path);

@@ -12,15 +12,15 @@ namespace jx {
 // A typed registry value that owns its bytes.
 class RegistryValue {
 public:
-    RegistryValue() = default;                      // REG_NONE, no data
-    explicit RegistryValue(DWORD number);           // SetDword
-    explicit RegistryValue(const char* text);       // SetString(text, false)
+    RegistryValue() = default;                 // REG_NONE, no data
+    explicit RegistryValue(DWORD number);      // SetDword
+    explicit RegistryValue(const char* text);  // SetString(text, false)
     explicit RegistryValue(const std::string& text);
-    RegistryValue(const BYTE* bytes, DWORD n);      // SetBinary
+    RegistryValue(const BYTE* bytes, DWORD n);                     // SetBinary
     explicit RegistryValue(const std::vector<std::string>& list);  // SetStringList
 
-    void Allocate(DWORD n);                         // old data freed, n bytes, size n
-    void Free();                                    // no data, size 0
+    void Allocate(DWORD n);  // old data freed, n bytes, size n
+    void Free();             // no data, size 0
     void SetDword(DWORD n);
     void SetString(const char* text, bool expand = false);  // null text: one zero byte
     void SetBinary(const BYTE* bytes, DWORD n);
@@ -35,8 +35,8 @@ public:
     // family's rules give them, which callers compare.
     int GetDword(DWORD& out) const;
     int GetStringPointer(const char*& out) const;
-    int GetString(std::string& text) const;          // up to the first zero byte or the end
-    int GetBinary(BYTE* buffer, DWORD n) const;     // only when n equals the size
+    int GetString(std::string& text) const;      // up to the first zero byte or the end
+    int GetBinary(BYTE* buffer, DWORD n) const;  // only when n equals the size
     int GetStringList(std::vector<std::string>& list) const;
 
 private:
@@ -64,7 +64,7 @@ public:
     virtual ~RegistryAccess();
 
     HKEY GetRoot() const { return root_; }
-    HKEY SetRoot(HKEY root);                        // returns the old root
+    HKEY SetRoot(HKEY root);  // returns the old root
 
     int ReadValue(const std::string& subKey, const std::string& name, RegistryValue& value);
     int ReadString(const std::string& subKey, const std::string& name, std::string& text);
@@ -113,11 +113,11 @@ private:
 // a root decision or a key selected by one operation holds for the ones after it.
 class SettingsState {
 public:
-    SettingsState();   // the state at program start: the Turbolizer product's key, nothing decided
+    SettingsState();  // the state at program start: the Turbolizer product's key, nothing decided
 
     const std::string& CurrentKey() const { return currentKey_; }
-    int RootMode() const { return rootMode_; }           // 1 machine root, 2 user root, 0 not decided
-    int UserSecurity() const { return userSecurity_; }   // non-zero: everything goes to the user root
+    int RootMode() const { return rootMode_; }          // 1 machine root, 2 user root, 0 not decided
+    int UserSecurity() const { return userSecurity_; }  // non-zero: everything goes to the user root
 
     // The key the current-key operations work on from now on (a path under the chosen root).
     void SelectKey(const std::string& key) { currentKey_ = key; }
@@ -138,7 +138,7 @@ private:
     int userSecurity_ = 0;
 };
 SettingsState& Settings();
-void ResetSettingsState();     // Settings().Reset()
+void ResetSettingsState();  // Settings().Reset()
 
 // --- Settings operations ----------------------------------------------------------------------
 int DetectSettingsRoot();

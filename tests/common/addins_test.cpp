@@ -46,7 +46,7 @@ protected:
 struct CopyCase {
     const char* what;
     bool targetExists;
-    long long sourceTicks, targetTicks;   // 100-ns ticks after 2020-01-01
+    long long sourceTicks, targetTicks;  // 100-ns ticks after 2020-01-01
     int expected;
 };
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.what; }
@@ -66,6 +66,7 @@ TEST_P(CopyRule, ComparesWholeSecondsOfLastWriteTime) {
 }
 
 constexpr long long kSecond = 10000000;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, CopyRule, ::testing::Values(
     CopyCase{"target missing", false, 100 * kSecond, 0, 1},
     CopyCase{"equal times", true, 100 * kSecond, 100 * kSecond, 0},
@@ -73,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyRule, ::testing::Values(
     CopyCase{"target a day earlier", true, 100000 * kSecond, 13600 * kSecond, 1},
     CopyCase{"target later", true, 100 * kSecond, 101 * kSecond, 0},
     CopyCase{"same second, source half a second later", true, 100 * kSecond + kSecond / 2, 100 * kSecond, 0}));
+// clang-format on
 
 TEST_F(Addins, CopyRuleWithMissingSourceKeepsAnExistingTarget) {
     WriteTextFile(Path("target.xla"), "old");
@@ -130,7 +132,7 @@ TEST_F(Addins, ActivateWithAnExtensionCopiesFromTheCurrentFolder) {
 }
 
 struct SwitchCase {
-    const char* value;   // nullptr: not set
+    const char* value;  // nullptr: not set
     bool copies;
 };
 void PrintTo(const SwitchCase& c, std::ostream* os) {
@@ -151,9 +153,11 @@ TEST_P(DeveloperSwitch, OnlyExactlyOneStopsTheCopy) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, DeveloperSwitch, ::testing::Values(
     SwitchCase{"1", false}, SwitchCase{nullptr, true}, SwitchCase{"0", true}, SwitchCase{"", true},
     SwitchCase{"11", true}, SwitchCase{"1 ", true}, SwitchCase{" 1", true}));
+// clang-format on
 
 TEST_F(Addins, ActivateWithAMissingSourceCopiesNothing) {
     EXPECT_EQ(jx::ActivateAddin("JXCalc"), 0);
@@ -209,7 +213,7 @@ TEST_F(Addins, ActivateRefusesANameTooLongForWindows) {
 
 struct DeactivateCase {
     const char* name;
-    const char* file;   // what must go from the XLSTART folder
+    const char* file;  // what must go from the XLSTART folder
 };
 void PrintTo(const DeactivateCase& c, std::ostream* os) { *os << c.name; }
 
@@ -224,10 +228,12 @@ TEST_P(Deactivate, DeletesTheNamedAddinFromTheUserFolder) {
     EXPECT_TRUE(Exists(User("other.xla")));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Names, Deactivate, ::testing::Values(
     DeactivateCase{"Lattiform", "vornconvert.xla"}, DeactivateCase{"JXCalc", "JXCalc.xla"},
     DeactivateCase{"jxpause.xla", "jxpause.xla"}, DeactivateCase{"JXViruv.xla", "JXViruv.xla"},
     DeactivateCase{"lattiform", "lattiform.xla"}));
+// clang-format on
 
 class CommonAddinHolder : public Addins, public ::testing::WithParamInterface<const char*> {};
 
@@ -435,10 +441,12 @@ TEST_P(CommonAddinNeed, AnswersForTheActiveProduct) {
     EXPECT_EQ(jx::IsCommonAddinNeeded(), GetParam().expected) << GetParam().product;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Products, CommonAddinNeed, ::testing::Values(
     NeedCase{"JXFormat", 1}, NeedCase{"Sumora", 1}, NeedCase{"JXCalc", 1}, NeedCase{"JXChart", 1},
     NeedCase{"JXPivot", 1}, NeedCase{"Lattiform", 0}, NeedCase{"JXZevi", 0}, NeedCase{"JXViruv", 0},
     NeedCase{"JXSplit", 0}, NeedCase{"JXChart2", 0}));
+// clang-format on
 
 TEST_F(Addins, CommonAddinIsNotNeededByPausedProducts) {
     EXPECT_EQ(jx::IsCommonAddinNeeded(), 0);

@@ -31,20 +31,22 @@ TEST_F(Catalog, ControlIdsAreTheWindowsRowControls) {
         EXPECT_EQ(p.uninstallId, controls[i][2]);
         all.insert({p.demoId, p.checkId, p.uninstallId});
     }
-    EXPECT_EQ(all.size(), 21u);   // no control serves two rows
+    EXPECT_EQ(all.size(), 21u);  // no control serves two rows
 }
 
 TEST_F(Catalog, FindProductByKeyComparesExactly) {
     struct Case {
         const char* key;
-        int row;   // -1: none
+        int row;  // -1: none
     };
+    // clang-format off
     const Case cases[] = {
-        {"JXFormat", jx::kZadavo}, {"jxformat", -1},          {"LATTIFORM", -1},          {"Lattiform", jx::kTurbolizer},
-        {"JXViruv", jx::kVeded},   {"JXZevi", jx::kDida},     {"Sumora", -1},
-        {"JXSplit", -1},           {"JXChart2", -1},         {"", -1},
-        {"JXFormatX", -1},
+        {"JXFormat", jx::kZadavo},       {"jxformat", -1}, {"LATTIFORM", -1},
+        {"Lattiform", jx::kTurbolizer},  {"JXViruv", jx::kVeded}, {"JXZevi", jx::kDida},
+        {"Sumora", -1},                  {"JXSplit", -1},  {"JXChart2", -1},
+        {"", -1},                        {"JXFormatX", -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const jx::Product* p = jx::FindProductByKey(c.key);
@@ -58,6 +60,7 @@ TEST_F(Catalog, LauncherNameChoosesTheProductExactly) {
         const char* exe;
         int row;
     };
+    // clang-format off
     const Case cases[] = {
         {"JXFormatDelete.exe", jx::kZadavo},   {"JXCalcDelete.exe", jx::kDode},
         {"JXChartDelete.exe", jx::kVurev},     {"JXPivotDelete.exe", jx::kDoved},
@@ -66,6 +69,7 @@ TEST_F(Catalog, LauncherNameChoosesTheProductExactly) {
         {"jxviruvdelete.exe", jx::kTurbolizer},   // the comparison keeps case
         {"", jx::kTurbolizer},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exe);
         EXPECT_EQ(&jx::ProductForLauncher(c.exe), &jx::kProducts[c.row]);

@@ -95,7 +95,7 @@ TEST_F(Excel, ChangesLastIntoTheNextExcelAndADeletedBarStaysGone) {
     {
         jx::HiddenExcel second;
         second.Start();
-        second.SetBarVisible("JX-Veded", 1);   // gone: the lookup fails, nothing happens
+        second.SetBarVisible("JX-Veded", 1);  // gone: the lookup fails, nothing happens
         second.SetBarVisible("JX-Excel", 1);
         second.Quit();
     }
@@ -103,9 +103,11 @@ TEST_F(Excel, ChangesLastIntoTheNextExcelAndADeletedBarStaysGone) {
     EXPECT_TRUE(Get(s, "JX-Veded").deleted);
     EXPECT_FALSE(Get(s, "JX-Veded").visible) << "a deleted bar is not touched again";
     EXPECT_TRUE(Get(s, "JX-Excel").visible);
-    std::vector<std::string> expected = {"Application.Visible(0)",          "Application.ScreenUpdating(0)",
+    std::vector<std::string> expected = {"Application.Visible(0)",
+                                         "Application.ScreenUpdating(0)",
                                          "Application.CommandBars(JX-Veded) failed",
-                                         "Application.CommandBars(JX-Excel)", "CommandBar JX-Excel.Visible(1)",
+                                         "Application.CommandBars(JX-Excel)",
+                                         "CommandBar JX-Excel.Visible(1)",
                                          "Application.Quit()"};
     EXPECT_EQ(Shapes(exceldouble::ReadCallLog()), expected);
 }
@@ -124,12 +126,16 @@ TEST_F(Excel, UnknownBarOrControlIsSkippedAndTheNextOperationRuns) {
         excel.ResetBar("Standard");
         excel.Quit();
     }
-    std::vector<std::string> expected = {
-        "Application.CommandBars(JX Doved) failed",   "Application.CommandBars(File)",
-        "CommandBar File.Reset()",                    "Application.CommandBars(Doved Tool) failed",
-        "Application.CommandBars(JX-Excel)",          "CommandBar JX-Excel.Controls(Q9) failed",
-        "Application.CommandBars(JX-Pause) failed",   "Application.CommandBars(Standard)",
-        "CommandBar Standard.Reset()",                "Application.Quit()"};
+    std::vector<std::string> expected = {"Application.CommandBars(JX Doved) failed",
+                                         "Application.CommandBars(File)",
+                                         "CommandBar File.Reset()",
+                                         "Application.CommandBars(Doved Tool) failed",
+                                         "Application.CommandBars(JX-Excel)",
+                                         "CommandBar JX-Excel.Controls(Q9) failed",
+                                         "Application.CommandBars(JX-Pause) failed",
+                                         "Application.CommandBars(Standard)",
+                                         "CommandBar Standard.Reset()",
+                                         "Application.Quit()"};
     EXPECT_EQ(Shapes(exceldouble::ReadCallLog()), expected);
     exceldouble::State s = exceldouble::ReadState();
     std::vector<Bar> seeded = FamilyBars();
@@ -187,8 +193,9 @@ TEST_F(Excel, AutoWrapLooksNamesUpWithoutRegardToCaseAndReturnsInvokesStatus) {
     CLSID clsid;
     ASSERT_EQ(CLSIDFromProgID(L"Excel.Application", &clsid), S_OK);
     win::ComPtr<IDispatch> app;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, app.outVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, app.outVoid()),
+        S_OK);
 
     win::Variant visible;
     EXPECT_EQ(jx::AutoWrap(jx::kPropertyGet, visible.get(), app.get(), L"VISIBLE", 0), S_OK);
@@ -200,13 +207,13 @@ TEST_F(Excel, AutoWrapLooksNamesUpWithoutRegardToCaseAndReturnsInvokesStatus) {
     EXPECT_EQ(visible.get()->boolVal, VARIANT_TRUE);
 
     win::Variant bar;
-    EXPECT_EQ(jx::AutoWrap(jx::kMethodOrGet, bar.get(), app.get(), L"commandbars", 1,
-                           *win::Variant::Text("jx-excel").get()),
-              S_OK);
+    EXPECT_EQ(
+        jx::AutoWrap(jx::kMethodOrGet, bar.get(), app.get(), L"commandbars", 1, *win::Variant::Text("jx-excel").get()),
+        S_OK);
     EXPECT_NE(bar.dispatch(), nullptr);
     win::Variant missing;
-    HRESULT status =
-        jx::AutoWrap(jx::kMethodOrGet, missing.get(), app.get(), L"CommandBars", 1, *win::Variant::Text("JX-Nope").get());
+    HRESULT status = jx::AutoWrap(jx::kMethodOrGet, missing.get(), app.get(), L"CommandBars", 1,
+                                  *win::Variant::Text("JX-Nope").get());
     EXPECT_TRUE(FAILED(status)) << std::hex << status;
     EXPECT_EQ(missing.get()->vt, VT_EMPTY) << "a failed lookup leaves the result empty";
     // A put without its value is refused by Excel; the status is the only trace.
@@ -214,9 +221,7 @@ TEST_F(Excel, AutoWrapLooksNamesUpWithoutRegardToCaseAndReturnsInvokesStatus) {
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
-TEST_F(Excel, IsExcelRunningIsZeroWithoutARunningExcel) {
-    EXPECT_EQ(jx::IsExcelRunning(), 0);
-}
+TEST_F(Excel, IsExcelRunningIsZeroWithoutARunningExcel) { EXPECT_EQ(jx::IsExcelRunning(), 0); }
 
 TEST_F(Excel, IsExcelRunningIsOneWhileExcelIsRegisteredAsRunningShownOrNot) {
     for (bool hidden : {false, true}) {
@@ -384,7 +389,8 @@ TEST_F(ExcelFatal, ExcelThatCannotBeCreatedShowsTheCreationStatusAndEndsWithCode
         if (how == Missing::Refused) SetEnvironmentVariableA("JX_EXCEL_DOUBLE_REFUSE", "80080005");
         if (how == Missing::ClassUnregistered)
             RegSet(HKEY_LOCAL_MACHINE, kProgIdClsidKey, "", "{6A0D3C55-2F1E-4B7B-9C11-7D2A5E0F4B01}", kView64);
-        if (how == Missing::NameRemoved) DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application", kView64);
+        if (how == Missing::NameRemoved)
+            DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application", kView64);
         Outcome out = RunChild("start");
         EXPECT_EQ(out.exitCode, 0u);
         EXPECT_FALSE(out.wentOn);

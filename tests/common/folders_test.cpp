@@ -25,9 +25,10 @@ class Folders : public CleanWorld {};
 
 TEST_F(Folders, AllUsersProfileIsCutAtItsFirstDot) {
     struct Case {
-        const char* value;   // nullptr: unset
+        const char* value;  // nullptr: unset
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"C:\\ProgramData", "C:\\ProgramData"},
         {"C:\\Documents and Settings\\All Users.WINDOWS", "C:\\Documents and Settings\\All Users"},
@@ -37,6 +38,7 @@ TEST_F(Folders, AllUsersProfileIsCutAtItsFirstDot) {
         {"", ""},
         {nullptr, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         SetEnvironmentVariableA("ALLUSERSPROFILE", c.value);
@@ -50,7 +52,7 @@ TEST_F(Folders, SharedDataFolderOfTheVistaLayoutIsTheLowerCasedProfile) {
     SetEnvironmentVariableA("ALLUSERSPROFILE", profile.c_str());
     const std::string folder = jx::GetSharedDataFolder();
     EXPECT_EQ(folder, jx::ToLower(profile));
-    EXPECT_NE(folder, profile);   // the scratch path has capitals: really lower-cased
+    EXPECT_NE(folder, profile);  // the scratch path has capitals: really lower-cased
     EXPECT_FALSE(Exists(profile + "\\Application Data"));
 }
 
@@ -59,7 +61,7 @@ TEST_F(Folders, SharedDataFolderOfTheXpLayoutIsCreatedUnderTheProfile) {
     MakeFolders(profile);
     SetEnvironmentVariableA("ALLUSERSPROFILE", (profile + ".WINDOWS").c_str());
     const std::string folder = jx::GetSharedDataFolder();
-    EXPECT_EQ(folder, profile + "\\Application Data");   // case kept
+    EXPECT_EQ(folder, profile + "\\Application Data");  // case kept
     EXPECT_TRUE(Exists(folder));
 }
 
@@ -78,7 +80,7 @@ TEST_F(Folders, UserProfileFolderFollowsTheNamedVariable) {
     SetEnvironmentVariableA("JXTEST_PROFILE", other.c_str());
     jx::SetTestValue("UserProfile", "JXTEST_PROFILE");
     EXPECT_EQ(jx::GetUserProfileFolder(), other);
-    EXPECT_TRUE(Exists(other));   // created
+    EXPECT_TRUE(Exists(other));  // created
     SetEnvironmentVariableA("JXTEST_PROFILE", nullptr);
 }
 
@@ -177,6 +179,7 @@ TEST(AbsolutePath, ADriveWithItsBackslashOrANetworkShare) {
         const char* path;
         size_t root;
     };
+    // clang-format off
     const Case cases[] = {
         {"C:\\", 3},          {"C:\\ProgramData", 3},  {"d:/x", 3},
         {"\\\\server\\share", 14}, {"\\\\server\\share\\VORN", 15},
@@ -184,6 +187,7 @@ TEST(AbsolutePath, ADriveWithItsBackslashOrANetworkShare) {
         {"\\x", 0},            {"\\Application Data", 0}, {"x\\y", 0},
         {"\\\\server", 0},     {"\\\\\\share", 0},      {"1:\\x", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(jx::AbsoluteRootLength(c.path), c.root) << c.path;
         EXPECT_EQ(jx::IsAbsolutePath(c.path), c.root > 0) << c.path;
@@ -199,7 +203,7 @@ TEST_F(Folders, ShellFolderValue) {
     folder = "unchanged";
     EXPECT_EQ(jx::GetShellFolder("JXTest Missing", folder), 0);
     EXPECT_EQ(folder, "unchanged");
-    EXPECT_EQ(jx::GetShellFolder("JXTest Long", folder), 0);   // refused, not cut
+    EXPECT_EQ(jx::GetShellFolder("JXTest Long", folder), 0);  // refused, not cut
     EXPECT_EQ(folder, "unchanged");
     HKEY h;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &h), ERROR_SUCCESS);
@@ -213,20 +217,22 @@ TEST_F(Folders, ProgramsFolderComesFromTheShell) {
     ASSERT_FALSE(programs.empty());
     EXPECT_EQ(programs.substr(programs.size() - std::string("\\Programs").size()), "\\Programs");
     EXPECT_NE(programs.find("Start Menu"), std::string::npos);
-    EXPECT_EQ(jx::ProgramsFolder(), programs);   // kept for the program
+    EXPECT_EQ(jx::ProgramsFolder(), programs);  // kept for the program
 }
 
 TEST_F(Folders, Excel2007WarningDependsOnOfficeNoAndTheFlag) {
     struct Case {
-        const char* officeNo;   // nullptr: not set
-        const char* flag;       // nullptr: not set
+        const char* officeNo;  // nullptr: not set
+        const char* flag;      // nullptr: not set
         bool warns;
     };
+    // clang-format off
     const Case cases[] = {
         {"12", nullptr, true}, {"12", "0", true},   {"12.0", "0", false}, {"12 ", nullptr, false},
         {"11", nullptr, false}, {nullptr, "1", true}, {"11", "2", true},  {nullptr, nullptr, false},
         {nullptr, "x", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.officeNo ? c.officeNo : "-") + "/" + (c.flag ? c.flag : "-"));
         DeleteWorldKeys();
@@ -305,11 +311,13 @@ TEST_P(OfficeSearch, NewestVersionInEitherViewWins) {
 }
 
 using jx::NonTextPath;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Folders, OfficeSearch,
     ::testing::Values(
         OfficeSearchCase{"None", {}, NonTextPath::Skip, 0, ""},
-        OfficeSearchCase{"ThirtyTwoBitOffice", {{12, kView32, "C:\\Office12\\"}}, NonTextPath::Skip, 1, "C:\\Office12\\"},
+        OfficeSearchCase{"ThirtyTwoBitOffice", {{12, kView32, "C:\\Office12\\"}}, NonTextPath::Skip, 1,
+                         "C:\\Office12\\"},
         OfficeSearchCase{"SixtyFourBitOfficeAlone", {{14, kView64, "C:\\Office14x64\\"}}, NonTextPath::Skip, 1,
                          "C:\\Office14x64\\"},
         OfficeSearchCase{"HigherThirtyTwoBitWins",
@@ -340,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         OfficeSearchCase{"NumberStopsWithNoFolder", {{15, kView32, nullptr}, {11, kView32, "C:\\Office11\\"}},
                          NonTextPath::Stop, 1, ""}),
     [](const ::testing::TestParamInfo<OfficeSearchCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Office writes its folder with a trailing backslash, so a start-up path built on it holds a doubled
 // one; every file operation on it still names the file in Office 16's "XLSTART", in each spelling.
@@ -363,7 +372,9 @@ TEST_F(Folders, StartUpPathsOnAFolderEndingWithABackslashNameItsXLSTART) {
 }
 
 TEST_F(Folders, UserRootOfficeSearchEndsAtTheFirstValue) {
-    const auto key = [](int v) { return "Software\\Microsoft\\Office\\" + std::to_string(v) + ".0\\Excel\\InstallRoot"; };
+    const auto key = [](int v) {
+        return "Software\\Microsoft\\Office\\" + std::to_string(v) + ".0\\Excel\\InstallRoot";
+    };
     std::string folder = "as read at start";
     EXPECT_EQ(jx::FindUserExcelFolder(9, folder), 0);
     EXPECT_EQ(folder, "as read at start");

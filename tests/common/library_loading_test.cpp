@@ -7,7 +7,6 @@
 // here: Wine 8 takes an empty library folder for none set and keeps searching the current folder.
 #include "world.h"
 
-
 #include "library_loading.h"
 
 using namespace jxtest;

@@ -71,7 +71,7 @@ TEST_F(Messages, MessageLevelIsReadOncePerRun) {
     DeleteFileA(Path("messages.txt").c_str());
     EXPECT_EQ(jx::GetMessageLevel(), 2);
     EXPECT_FALSE(Exists(Path("messages.txt")));
-    jx::ResetMessageLevel();   // as at the next start
+    jx::ResetMessageLevel();  // as at the next start
     EXPECT_EQ(jx::GetMessageLevel(), 0);
 }
 

@@ -25,6 +25,7 @@ TEST_F(TextUtilities, ReplaceAll) {
         const char* replace;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"a/b/c", "/", "\\", "a\\b\\c"},
         {"aaa", "a", "aa", "aaaaaa"},   // an inserted text is never searched again
@@ -34,6 +35,7 @@ TEST_F(TextUtilities, ReplaceAll) {
         {"C:\\data\\vorn\\jxcalc", "vorn\\jxcalc", "", "C:\\data\\"},
         {"", "a", "b", ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string text = c.text;
@@ -48,6 +50,7 @@ TEST_F(TextUtilities, FindFirstAndFindLast) {
         const char* pattern;
         int first, last;
     };
+    // clang-format off
     const Case cases[] = {
         {"a.b.c", ".", 2, 4},
         {"abc", "bc", 2, 2},          // a match that ends at the last character counts
@@ -59,6 +62,7 @@ TEST_F(TextUtilities, FindFirstAndFindLast) {
         {"ab", " b", 0, 0},
         {"abc   ", "c", 3, 3},        // the text's trailing blanks go first
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + "|" + c.pattern);
         std::string text = c.text;
@@ -83,7 +87,7 @@ TEST_F(TextUtilities, FindFirstAndFindLastTrimTheCallersText) {
     std::string text = "abc  ";
     jx::FindFirst(text, "b");
     EXPECT_EQ(text, "abc");
-    text = "abc \t ";   // only blanks go, a tab stays
+    text = "abc \t ";  // only blanks go, a tab stays
     jx::FindLast(text, "b");
     EXPECT_EQ(text, "abc \t");
 }
@@ -93,6 +97,7 @@ TEST_F(TextUtilities, NumberOfTakesTheLeadingDigits) {
         const char* text;
         int number;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", 0},
         {"12", 12},
@@ -108,6 +113,7 @@ TEST_F(TextUtilities, NumberOfTakesTheLeadingDigits) {
         {"99999999999999999999999", 2147483647},
         {"000000000000000000042", 42},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(jx::NumberOf(c.text), c.number);
@@ -119,11 +125,13 @@ TEST_F(TextUtilities, InstallDateIsMonthDayAndTheTwoDigitYearAfter2000) {
         unsigned year, month, day;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {2026, 12, 17, "12/17/2026"}, {2024, 1, 2, "01/02/2024"}, {2000, 2, 29, "02/29/2000"},
         {1999, 12, 31, "12/31/2099"},   // a year before 2000 keeps only its two digits
         {2100, 7, 4, "07/04/2000"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(jx::FormatInstallDate(c.year, c.month, c.day), c.text) << c.year;
     EXPECT_EQ(jx::GetInstallDateString().size(), 10u);
 }
@@ -148,9 +156,9 @@ TEST_F(WideEdge, ConversionTable) {
     struct Case {
         const char* what;
         std::string utf8;
-        std::wstring utf16;   // empty with valid false: refused
+        std::wstring utf16;  // empty with valid false: refused
         bool valid;
-        std::wstring replaced;   // what a shown text gets instead
+        std::wstring replaced;  // what a shown text gets instead
     };
     const Case cases[] = {
         {"empty", "", L"", true, L""},
@@ -178,7 +186,7 @@ TEST_F(WideEdge, ConversionTable) {
         if (c.valid) {
             ASSERT_TRUE(refused);
             EXPECT_TRUE(*refused == c.utf16);
-            EXPECT_EQ(jx::WideToUtf8(*refused), c.utf8);   // and back, byte for byte
+            EXPECT_EQ(jx::WideToUtf8(*refused), c.utf8);  // and back, byte for byte
         }
         const auto replaced = jx::Utf8ToWide(c.utf8, jx::BadUtf8::Replace);
         ASSERT_TRUE(replaced);
@@ -187,9 +195,11 @@ TEST_F(WideEdge, ConversionTable) {
 }
 
 TEST_F(WideEdge, AnUnpairedSurrogateFromWindowsBecomesTheReplacementCharacter) {
-    EXPECT_EQ(jx::WideToUtf8(std::wstring(L"a") + wchar_t(0xD800) + L"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(jx::WideToUtf8(std::wstring(L"a") + wchar_t(0xD800) + L"b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(jx::WideToUtf8(std::wstring(1, wchar_t(0xDC00))), "\xEF\xBF\xBD");
-    EXPECT_EQ(jx::WideToUtf8(std::wstring(1, wchar_t(0xD83D))), "\xEF\xBF\xBD");   // cut pair at the end
+    EXPECT_EQ(jx::WideToUtf8(std::wstring(1, wchar_t(0xD83D))), "\xEF\xBF\xBD");  // cut pair at the end
 }
 
 TEST_F(WideEdge, PathRuleCountsUtf16UnitsAsWindowsDoes) {
@@ -203,12 +213,12 @@ TEST_F(WideEdge, PathRuleCountsUtf16UnitsAsWindowsDoes) {
     EXPECT_TRUE(jx::PathFits(fits));
     EXPECT_EQ(jx::WidePath(fits)->size(), (size_t)MAX_PATH - 1);
     EXPECT_FALSE(jx::PathFits(fits + "x"));
-    EXPECT_FALSE(jx::PathFits(fits.substr(0, fits.size() - 2) + smile));   // MAX_PATH units
+    EXPECT_FALSE(jx::PathFits(fits.substr(0, fits.size() - 2) + smile));  // MAX_PATH units
     EXPECT_TRUE(jx::PathFits(fits.substr(0, fits.size() - 4) + smile));
 
     EXPECT_FALSE(jx::PathFits(""));
-    EXPECT_FALSE(jx::PathFits("C:\\\xA3ukasz"));                        // not UTF-8: refused, not guessed
-    EXPECT_FALSE(jx::PathFits(std::string("C:\\a\0b", 6)));             // would be cut at the zero
+    EXPECT_FALSE(jx::PathFits("C:\\\xA3ukasz"));             // not UTF-8: refused, not guessed
+    EXPECT_FALSE(jx::PathFits(std::string("C:\\a\0b", 6)));  // would be cut at the zero
 
     // An over-long path is refused by the file operations, and nothing is made under its first
     // MAX_PATH - 1 units.
@@ -229,9 +239,12 @@ TEST_F(WideEdge, FilesFoldersAndOptionsOutsideTheAnsiCodePage) {
         std::string utf8;
         std::wstring utf16;
     };
-    const Name names[] = {{"\xC5\x81ukasz", L"\u0141ukasz"}, {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", L"\u0418\u0432\u0430\u043D"}};
-    const std::wstring wideScratch(scratch.begin(), scratch.end());   // ASCII
-    const auto existsWide = [](const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    const Name names[] = {{"\xC5\x81ukasz", L"\u0141ukasz"},
+                          {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", L"\u0418\u0432\u0430\u043D"}};
+    const std::wstring wideScratch(scratch.begin(), scratch.end());  // ASCII
+    const auto existsWide = [](const std::wstring& path) {
+        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
     for (const Name& name : names) {
         SCOPED_TRACE(name.utf8);
         const std::string folder = Path(name.utf8);
@@ -405,5 +418,5 @@ TEST_F(OptionsFile, TurbolizerOptionsFileWriteStopsForADiagnostic) {
 TEST_F(OptionsFile, TurbolizerOptionsFileWriteIsQuietWithDiagnosticsOff) {
     EXPECT_EQ(jx::WriteOption(Path("lfcore.ini"), "k", "v"), 1);
     EXPECT_TRUE(Boxes().shown().empty());
-    EXPECT_EQ(ReadTextFile(Path("messages.txt")), "0\r\n");   // the switch file was made
+    EXPECT_EQ(ReadTextFile(Path("messages.txt")), "0\r\n");  // the switch file was made
 }

@@ -35,11 +35,13 @@ const char* const kFixedFolders[] = {
     "C:\\Documents and Settings\\All Users\\Application Data\\VORN",
 };
 
+// clang-format off
 const char* const kLeftovers[] = {
     "_JXCalcDeleteMe.exe",     "_JXZeviDeleteMe.exe",     "_JXChartDeleteMe.exe",      "_JXPivotDeleteMe.exe",
     "_JXTotalDeleteMe.exe",    "_TurbolizerDeleteMe.exe", "_JXTurbolizerDeleteMe.exe", "JXSplitDel.exe",
     "JXZeviDel.exe",           "JXViruvDel.exe",
 };
+// clang-format on
 const char* const kProfileLeftovers[] = {"QCDDelete.exe", "JXDelete.exe", "TurbXLA1.exe", "TurbXLA.exe"};
 
 // Names that look like the family's but are not in the table: they stay.
@@ -212,7 +214,7 @@ TEST_F(Removal, UninstallShortcutRefusesAnAllUsersProfileTooLongForWindows) {
 // --- CleanUpLeftovers -------------------------------------------------------------------------
 
 TEST_F(Removal, LeftoversGoFromEveryFolderOfTheTableAndStrangersStay) {
-    Set("JXCalc", "Installfolder", Path("VORN\\jxcalc"));   // a product is left: only leftovers go
+    Set("JXCalc", "Installfolder", Path("VORN\\jxcalc"));  // a product is left: only leftovers go
     PlacedFiles placed;
     std::vector<std::string> gone, stay;
     // On a user's Windows the compatibility junctions make some of the table's folders one folder
@@ -294,7 +296,7 @@ class ProductLeft : public Removal, public ::testing::WithParamInterface<const c
 TEST_P(ProductLeft, KeepsTheSharedPiecesWhileAnyProductIsInstalledOrPaused) {
     RegisterOffice(12, excelFolder);
     PlaceSharedPieces();
-    Set(GetParam(), "Installfolder1", Path("somewhere"));   // paused
+    Set(GetParam(), "Installfolder1", Path("somewhere"));  // paused
     PlacedFiles placed;
     const std::string leftover = placed.File(kFixedFolders[1], "JXViruvDel.exe");
     jx::CleanUpLeftovers();
@@ -307,8 +309,10 @@ TEST_P(ProductLeft, KeepsTheSharedPiecesWhileAnyProductIsInstalledOrPaused) {
     EXPECT_FALSE(Exists(leftover)) << "leftovers go in every case";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, ProductLeft, ::testing::Values("JXCalc", "JXChart", "JXFormat", "JXPivot", "JXZevi",
                                                                "JXSplit", "JXViruv", "Lattiform"));
+// clang-format on
 
 TEST_F(Removal, ProductsOutsideTheLastProductTestDoNotKeepTheSharedPieces) {
     RegisterOffice(12, excelFolder);
@@ -320,8 +324,8 @@ TEST_F(Removal, ProductsOutsideTheLastProductTestDoNotKeepTheSharedPieces) {
 }
 
 struct OfficeCase {
-    std::vector<int> versions;   // registered, each with its own folder
-    int used;                    // the version whose XLStart loses its pause add-in; 0: none
+    std::vector<int> versions;  // registered, each with its own folder
+    int used;                   // the version whose XLStart loses its pause add-in; 0: none
 };
 void PrintTo(const OfficeCase& c, std::ostream* os) {
     *os << "registered";
@@ -345,9 +349,11 @@ TEST_P(OfficeVersion, PauseAddinsGoFromTheNewestExcelBetween16And9) {
     EXPECT_FALSE(Exists(xlstart + "\\jxpause.xla")) << "the user's copy goes in every case";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Versions, OfficeVersion, ::testing::Values(
     OfficeCase{{12, 11}, 12}, OfficeCase{{9}, 9}, OfficeCase{{15, 9}, 15}, OfficeCase{{16, 15}, 16},
     OfficeCase{{17, 12}, 12}, OfficeCase{{17, 8}, 0}, OfficeCase{{}, 0}));
+// clang-format on
 
 TEST_F(Removal, EmptySettingsAndEnvironmentNeverDeleteAtTheDriveRoot) {
     // With no Excel folder, no USERPROFILE and no APPDATA the patterns would name the root of the
@@ -473,10 +479,10 @@ TEST_F(Removal, SystemFileNameWithAFolderPartIsRefused) {
 // a folder outside: the routine runs, and the link, its target and every file in it stay.
 struct LinkCase {
     const char* name;
-    const char* link;      // where the link stands, below the scratch folder
-    bool targetHasFiles;   // the folder it points at: with files (and a sub-folder), or empty
+    const char* link;     // where the link stands, below the scratch folder
+    bool targetHasFiles;  // the folder it points at: with files (and a sub-folder), or empty
     std::function<void(const std::string& scratch)> run;
-    const char* ownFile;   // a file of ours beside the link that the routine still deletes, if any
+    const char* ownFile;  // a file of ours beside the link that the routine still deletes, if any
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }

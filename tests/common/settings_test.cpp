@@ -157,7 +157,7 @@ TEST_F(RegistryValueTest, TextWithoutTerminatingZeroEndsAtItsSize) {
     EXPECT_EQ(text, "xyz");
     const char* p = nullptr;
     ASSERT_EQ(v.GetStringPointer(p), 1);
-    EXPECT_STREQ(p, "xyz");   // still ends inside the block
+    EXPECT_STREQ(p, "xyz");  // still ends inside the block
 }
 
 TEST_F(RegistryValueTest, TextListStopsAtTheFirstEmptyText) {
@@ -185,7 +185,7 @@ TEST_F(RegistryValueTest, AllocateReplacesAndFreeEmpties) {
     EXPECT_EQ(v.GetSize(), 0u);
     EXPECT_EQ(v.Data(), nullptr);
     std::string text = "x";
-    EXPECT_EQ(v.GetString(text), 1);   // still REG_SZ: an empty text
+    EXPECT_EQ(v.GetString(text), 1);  // still REG_SZ: an empty text
     EXPECT_EQ(text, "");
 }
 
@@ -298,7 +298,7 @@ TEST_F(RegistryAccessTest, CountEntriesCountsSubKeysAndValues) {
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kScratchKey, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(h);
-    EXPECT_EQ(reg.CountEntries(kScratchKey, keys, values), 0);   // present but empty
+    EXPECT_EQ(reg.CountEntries(kScratchKey, keys, values), 0);  // present but empty
 
     RegSet(HKEY_CURRENT_USER, kScratchKey, "a", "1");
     RegSet(HKEY_CURRENT_USER, kScratchKey, "b", "2");
@@ -348,11 +348,10 @@ class Recorder : public jx::RegistryAccess {
 public:
     explicit Recorder(HKEY root) : RegistryAccess(root) {}
     std::vector<std::string> seen;
-    std::string stopAt;   // a value or key name whose callback answers 0
+    std::string stopAt;  // a value or key name whose callback answers 0
 
 protected:
-    int OnValue(const std::string& path, const std::string& name, const jx::RegistryValue& value,
-                int depth) override {
+    int OnValue(const std::string& path, const std::string& name, const jx::RegistryValue& value, int depth) override {
         std::string text;
         value.GetString(text);
         seen.push_back("V " + std::to_string(depth) + " " + path + " " + name + "=" + text);
@@ -379,6 +378,7 @@ TEST_F(RegistryAccessTest, EnumerateWalksValuesAndKeysAsAskedFor) {
         std::vector<std::string> expected;
     };
     const std::string k = kScratchKey;
+    // clang-format off
     const Case cases[] = {
         {jx::RegistryAccess::kValues,
          {"V 0 " + k + " top=t", "V 1 " + k + "\\A a=1", "V 2 " + k + "\\A\\Deep d=2"}},
@@ -387,6 +387,7 @@ TEST_F(RegistryAccessTest, EnumerateWalksValuesAndKeysAsAskedFor) {
          {"V 0 " + k + " top=t", "K 0 A", "V 1 " + k + "\\A a=1", "K 1 Deep", "V 2 " + k + "\\A\\Deep d=2"}},
         {0, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         Recorder walk(HKEY_CURRENT_USER);
@@ -438,9 +439,9 @@ TEST_F(RegistryViewTest, SettingsAreReadAndWrittenInTheFamilysView) {
     jx::SetProductValue("JXCalc", "Installed", "01/02/2026");
     jx::SetTestValue("TamskNoXLA", "1");
     jx::SetSoftwareValue("VORN", "JXCalc", "VersionCtrl", "7.1");
-    for (auto [key, name, value] : {std::tuple{calc, "Installed", "01/02/2026"},
-                                    std::tuple{std::string("Software\\Test"), "TamskNoXLA", "1"},
-                                    std::tuple{calc, "VersionCtrl", "7.1"}}) {
+    for (auto [key, name, value] :
+         {std::tuple{calc, "Installed", "01/02/2026"}, std::tuple{std::string("Software\\Test"), "TamskNoXLA", "1"},
+          std::tuple{calc, "VersionCtrl", "7.1"}}) {
         EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, key, name, kView32), value) << name;
         EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, key, name, kView64), "<missing>") << name;
     }
@@ -462,7 +463,7 @@ TEST_F(RegistryViewTest, KeyTreesAreDeletedInsideTheView) {
     RegSet(HKEY_LOCAL_MACHINE, calc + "\\Deep\\Deeper", "v", "1", kView32);
     RegSet(HKEY_LOCAL_MACHINE, calc, "Installfolder", "x", kView32);
     RegSet(HKEY_LOCAL_MACHINE, calc + "\\Deep", "v", "64-bit program's", kView64);
-    jx::DeleteProductValue("", "");   // the maker's whole key
+    jx::DeleteProductValue("", "");  // the maker's whole key
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\VORN", kView32));
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, calc + "\\Deep", "v", kView64), "64-bit program's");
 }
@@ -491,7 +492,7 @@ TEST_F(SettingsTest, StartsAtTheTurbolizerKeyWithNoRootDecided) {
 
 TEST_F(SettingsTest, WritableMachineRootTakesTheSettings) {
     EXPECT_EQ(jx::DetectSettingsRoot(), 1);
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\x_10"));   // the probe leaves nothing
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\x_10"));  // the probe leaves nothing
 
     jx::SetProductValue("JXCalc", "Installfolder", "C:\\VORN\\jxcalc");
     EXPECT_EQ(jx::Settings().RootMode(), 1);
@@ -510,9 +511,10 @@ TEST_F(SettingsTest, LeftoverProbeValueDoesNotDisturbTheTest) {
 TEST_F(SettingsTest, HarnessReadOnlyMachineRootRefusesWritesButNotReads) {
     RegSet(HKEY_LOCAL_MACHINE, vorn, "present", "m");
     // The programs call the registry's wide forms (common/wide.h): those are the guarded ones.
-    const std::wstring wideVorn(vorn.begin(), vorn.end());   // ASCII
+    const std::wstring wideVorn(vorn.begin(), vorn.end());  // ASCII
     HKEY openedBefore = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), 0, KEY_ALL_ACCESS | kView32, &openedBefore), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), 0, KEY_ALL_ACCESS | kView32, &openedBefore),
+              ERROR_SUCCESS);
     {
         ReadOnlyMachineRoot readOnly;
         HKEY h = nullptr;
@@ -521,12 +523,14 @@ TEST_F(SettingsTest, HarnessReadOnlyMachineRootRefusesWritesButNotReads) {
             EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\VORN\\New", 0, nullptr, 0, KEY_WRITE | view,
                                       nullptr, &h, nullptr),
                       ERROR_ACCESS_DENIED);
-            EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), 0, KEY_SET_VALUE | view, &h), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), 0, KEY_SET_VALUE | view, &h),
+                      ERROR_ACCESS_DENIED);
             EXPECT_EQ(RegDeleteKeyExW(HKEY_LOCAL_MACHINE, wideVorn.c_str(), view, 0), ERROR_ACCESS_DENIED);
         }
         // A key opened for writing before still refuses: the check goes by where the key lies.
         const wchar_t text[] = L"x";
-        EXPECT_EQ(RegSetValueExW(openedBefore, L"probe", 0, REG_SZ, (const BYTE*)text, sizeof text), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegSetValueExW(openedBefore, L"probe", 0, REG_SZ, (const BYTE*)text, sizeof text),
+                  ERROR_ACCESS_DENIED);
         EXPECT_EQ(RegDeleteValueW(openedBefore, L"present"), ERROR_ACCESS_DENIED);
         EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, wideVorn.c_str()), ERROR_ACCESS_DENIED);
         EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, vorn, "present"), "m");
@@ -563,7 +567,7 @@ TEST_F(SettingsTest, PausingAtTheUserRootIsNotUndoneByTheMachineRoot) {
     ReadOnlyMachineRoot readOnly;
     const std::string folder = jx::GetProductValue("JXCalc", "Installfolder");
     ASSERT_EQ(folder, "C:\\data\\vorn\\jxcalc");
-    jx::SetProductValue("JXCalc", "Installfolder", "");   // pause
+    jx::SetProductValue("JXCalc", "Installfolder", "");  // pause
     jx::SetProductValue("JXCalc", "Installfolder1", folder);
     EXPECT_EQ(jx::GetProductValue("JXCalc", "Installfolder"), "");
     EXPECT_EQ(RegGet(HKEY_CURRENT_USER, vorn + "\\JXCalc", "Installfolder"), "");
@@ -574,8 +578,8 @@ TEST_F(SettingsTest, PausingAtTheUserRootIsNotUndoneByTheMachineRoot) {
 // value at either root. Missing: no value; Number: a REG_DWORD.
 struct UserRootReadCase {
     const char* name;
-    const char* user;      // nullptr missing, "#" a number, else the text
-    const char* machine;   // the same
+    const char* user;     // nullptr missing, "#" a number, else the text
+    const char* machine;  // the same
     const char* read;
     const char* userAfter;  // RegGet's answer ("<missing>" when none); "#" still the number
 };
@@ -605,6 +609,7 @@ TEST_P(UserRootRead, AnswersAndCopiesAsTheRuleSays) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Settings, UserRootRead,
     ::testing::Values(
@@ -618,6 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
         UserRootReadCase{"UserNumberFallsBackAndIsReplaced", "#", "machine", "machine", "machine"},
         UserRootReadCase{"UserNumberStaysWhenTheMachineIsEmpty", "#", "", "", "#"}),
     [](const ::testing::TestParamInfo<UserRootReadCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(SettingsTest, MachineRootChangeAfterAnEmptyReadReachesTheUser) {
     // A paused product as an administrator left it; this user's program reads it ...
@@ -654,13 +660,13 @@ TEST_F(SettingsTest, UserRootStaysOnceChosen) {
 TEST_F(SettingsTest, RedetectReadsWithAFreshRootDecision) {
     RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXViruv", "Installfolder", "machine-side");
     RegSet(HKEY_CURRENT_USER, vorn + "\\JXViruv", "Installfolder", "user-side");
-    jx::Settings().RecordRootDecision(2);   // an earlier user-root answer
+    jx::Settings().RecordRootDecision(2);  // an earlier user-root answer
     EXPECT_EQ(jx::GetProductValueRedetect("JXViruv", "Installfolder"), "machine-side");
     EXPECT_EQ(jx::Settings().RootMode(), 0);
     {
         ReadOnlyMachineRoot readOnly;
         EXPECT_EQ(jx::GetProductValueRedetect("JXViruv", "Installfolder"), "user-side");
-        EXPECT_EQ(jx::Settings().RootMode(), 0);   // not even this call's user-root answer stays
+        EXPECT_EQ(jx::Settings().RootMode(), 0);  // not even this call's user-root answer stays
     }
     EXPECT_EQ(jx::GetProductValue("JXViruv", "Installfolder"), "machine-side");
 }
@@ -687,6 +693,7 @@ TEST_F(SettingsTest, CurrentUserSecurityIsReadOnlyAtTheMachineRoot) {
         const char* value;
         int expectedRoot;
     };
+    // clang-format off
     const Case cases[] = {
         {HKEY_LOCAL_MACHINE, "0", 1},
         {HKEY_LOCAL_MACHINE, "", 1},
@@ -694,6 +701,7 @@ TEST_F(SettingsTest, CurrentUserSecurityIsReadOnlyAtTheMachineRoot) {
         {HKEY_LOCAL_MACHINE, "2", 2},
         {HKEY_CURRENT_USER, "1", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         DeleteWorldKeys();
@@ -770,7 +778,7 @@ TEST_F(SettingsTest, LegacyZadavoKeyFallsBackAndMovesTheCurrentKey) {
 
 TEST_F(SettingsTest, LegacyZadavoKeyRestoresTheCurrentKeyOtherwise) {
     struct Case {
-        const char* sumora;   // nullptr: missing
+        const char* sumora;  // nullptr: missing
         const char* jxformat;
         const char* expected;
     };
@@ -824,7 +832,7 @@ TEST_F(SettingsTest, CurrentKeyOperationsUseTheCurrentKey) {
     EXPECT_EQ(jx::GetKeyValue("Software\\VORN\\Lattiform", "JXGP"), "1");
     EXPECT_EQ(jx::DeleteCurrentKeyValue("JXGP"), 1);
     EXPECT_EQ(jx::GetCurrentKeyValue("JXGP"), "");
-    EXPECT_EQ(jx::DeleteCurrentKeyValue("NoSuchValue"), 1);   // failures are not reported
+    EXPECT_EQ(jx::DeleteCurrentKeyValue("NoSuchValue"), 1);  // failures are not reported
     EXPECT_EQ(jx::DeleteCurrentKeyValue(""), 1);
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, vorn + "\\Lattiform"));
 }
@@ -868,7 +876,7 @@ TEST_F(SettingsTest, SoftwareWriteToAReadOnlyMachineRootIsNotReported) {
 
 TEST_F(SettingsTest, PatchBugMessageFollowsTheCurrentKeysSwitch) {
     jx::Settings().SelectKey("Software\\VORN\\JXViruv");
-    jx::PatchBugMessage("step", "1");   // no switch: no box
+    jx::PatchBugMessage("step", "1");  // no switch: no box
     EXPECT_TRUE(Boxes().shown().empty());
 
     RegSet(HKEY_LOCAL_MACHINE, vorn + "\\JXViruv", "PatchBug", "2");

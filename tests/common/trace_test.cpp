@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         jx::SetTraceSink([this](const std::string& line) {
             lines.push_back(line);
-            SetLastError(ERROR_GEN_FAILURE);   // a sink that disturbs the error must not show through
+            SetLastError(ERROR_GEN_FAILURE);  // a sink that disturbs the error must not show through
         });
     }
     void TearDown() override { jx::SetTraceSink(nullptr); }
@@ -30,11 +30,14 @@ TEST_F(SupportTrace, OneLineWithOperationTargetAndError) {
         unsigned long error;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"copy", "C:\\a -> C:\\b", ERROR_ACCESS_DENIED, "JX: copy failed: C:\\a -> C:\\b (error 5)\n"},
-        {"settings write", "HKLM\\Software\\VORN : x", 0, "JX: settings write failed: HKLM\\Software\\VORN : x (error 0)\n"},
+        {"settings write", "HKLM\\Software\\VORN : x", 0,
+         "JX: settings write failed: HKLM\\Software\\VORN : x (error 0)\n"},
         {"shortcut save", "", 0x80070005UL, "JX: shortcut save failed:  (error 2147942405)\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         lines.clear();

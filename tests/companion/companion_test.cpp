@@ -51,8 +51,7 @@ TEST_F(Companion, ExportsItsFunctionsAtTheirOrdinalsAndNoUnregisterEntry) {
         EXPECT_NE(byOrdinal, nullptr);
         EXPECT_EQ(byOrdinal, GetProcAddress(dll_, e.name));
     }
-    for (WORD unused : {1, 2, 8})
-        EXPECT_EQ(GetProcAddress(dll_, Ordinal(unused)), nullptr) << "ordinal " << unused;
+    for (WORD unused : {1, 2, 8}) EXPECT_EQ(GetProcAddress(dll_, Ordinal(unused)), nullptr) << "ordinal " << unused;
     for (const char* absent : {"DllUnregisterServer", "IsExcelOpen", "Sleep", "SLEEP@4", "_SLEEP@4"})
         EXPECT_EQ(GetProcAddress(dll_, absent), nullptr) << absent;
 }
@@ -80,7 +79,7 @@ TEST_F(Companion, IsExcelOpenWithExcelNotInstalledIsZero) {
         ~Restore() { EXPECT_TRUE(exceldouble::RegisterDouble()); }
     } restore;
     DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Excel.Application", kView64);
-    exceldouble::RunningExcel running;   // registered under the class identifier all the same
+    exceldouble::RunningExcel running;  // registered under the class identifier all the same
     ASSERT_TRUE(running.ready()) << running.error();
     EXPECT_EQ(Entry<IsExcelOpenFn>(dll_, Ordinal(3))(), 0);
 }
@@ -122,10 +121,9 @@ TEST_F(Companion, RegisterServerAnswersZeroAndWritesNothing) {
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (scratch + "\\" + w.name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                                   nullptr, &w.key, nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegNotifyChangeKeyValue(w.key, TRUE,
-                                          REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET |
-                                              REG_NOTIFY_CHANGE_ATTRIBUTES,
-                                          w.changed, TRUE),
+        ASSERT_EQ(RegNotifyChangeKeyValue(
+                      w.key, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES,
+                      w.changed, TRUE),
                   ERROR_SUCCESS);
     }
     for (Watch& w : watches) EXPECT_EQ(RegOverridePredefKey(w.root, w.key), ERROR_SUCCESS) << w.name;

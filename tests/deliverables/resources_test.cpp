@@ -39,16 +39,14 @@ const std::map<std::string, std::string> kDescriptions = {
 };
 
 struct Deliverable {
-    std::string name;   // file name, as in deliverables.txt
-    bool x86 = false;   // the 32-bit twin in bin/x86 (or the 32-bit download)
-    bool download = false;   // a download in downloads/, no deliverable
+    std::string name;       // file name, as in deliverables.txt
+    bool x86 = false;       // the 32-bit twin in bin/x86 (or the 32-bit download)
+    bool download = false;  // a download in downloads/, no deliverable
     std::string Path() const {
         if (download) return std::string(JX_DOWNLOADS_FOLDER) + "\\" + name;
         return jxtest::DeliverablesFolder() + (x86 ? "\\x86\\" : "\\") + name;
     }
-    bool IsProgram() const {
-        return name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0;
-    }
+    bool IsProgram() const { return name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0; }
 };
 
 // How a case names its file (in test lists and failures): its place in the build.
@@ -110,10 +108,12 @@ std::string Narrow(const std::wstring& text) {
 class ResourceImage {
 public:
     explicit ResourceImage(const std::string& path)
-        : module_(LoadLibraryExW(Wide(path).c_str(), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)),
+        : module_(
+              LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)),
           error_(module_ ? 0 : GetLastError()) {}
-    ~ResourceImage() { if (module_) FreeLibrary(module_); }
+    ~ResourceImage() {
+        if (module_) FreeLibrary(module_);
+    }
     ResourceImage(const ResourceImage&) = delete;
     ResourceImage& operator=(const ResourceImage&) = delete;
     HMODULE get() const { return module_; }
@@ -127,22 +127,28 @@ private:
 // The names of one resource type ("#1" for a number), with how many languages each has.
 std::map<std::wstring, int> ResourceNames(HMODULE module, LPCWSTR type) {
     std::map<std::wstring, int> names;
-    EnumResourceNamesW(module, type, [](HMODULE m, LPCWSTR t, LPWSTR name, LONG_PTR param) -> BOOL {
-        std::wstring key = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<uintptr_t>(name)) : name;
-        int languages = 0;
-        EnumResourceLanguagesW(m, t, name, [](HMODULE, LPCWSTR, LPCWSTR, WORD, LONG_PTR count) -> BOOL {
-            ++*reinterpret_cast<int*>(count);
+    EnumResourceNamesW(
+        module, type,
+        [](HMODULE m, LPCWSTR t, LPWSTR name, LONG_PTR param) -> BOOL {
+            std::wstring key = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<uintptr_t>(name)) : name;
+            int languages = 0;
+            EnumResourceLanguagesW(
+                m, t, name,
+                [](HMODULE, LPCWSTR, LPCWSTR, WORD, LONG_PTR count) -> BOOL {
+                    ++*reinterpret_cast<int*>(count);
+                    return TRUE;
+                },
+                reinterpret_cast<LONG_PTR>(&languages));
+            (*reinterpret_cast<std::map<std::wstring, int>*>(param))[key] = languages;
             return TRUE;
-        }, reinterpret_cast<LONG_PTR>(&languages));
-        (*reinterpret_cast<std::map<std::wstring, int>*>(param))[key] = languages;
-        return TRUE;
-    }, reinterpret_cast<LONG_PTR>(&names));
+        },
+        reinterpret_cast<LONG_PTR>(&names));
     return names;
 }
 
 // The manifest resource's text; empty when there is none.
 std::string ManifestText(HMODULE module) {
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));   // RT_MANIFEST
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
     const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
@@ -155,7 +161,10 @@ std::string ManifestText(HMODULE module) {
 class ComScope {
 public:
     ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope() { if (SUCCEEDED(hr_)) CoUninitialize(); }
+    ~ComScope() {
+        if (SUCCEEDED(hr_)) CoUninitialize();
+    }
+
 private:
     HRESULT hr_;
 };
@@ -168,8 +177,8 @@ public:
         // MSXML 3's document and its XPath-capable interface (mingw's uuid library lacks them).
         static const CLSID kDocument = {0xf5078f32, 0xc551, 0x11d3, {0x89, 0xb9, 0x00, 0x00, 0xf8, 0x1f, 0xe2, 0x21}};
         static const IID kDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
-        HRESULT hr = CoCreateInstance(kDocument, nullptr, CLSCTX_INPROC_SERVER, kDocument2,
-                                      reinterpret_cast<void**>(&doc_));
+        HRESULT hr =
+            CoCreateInstance(kDocument, nullptr, CLSCTX_INPROC_SERVER, kDocument2, reinterpret_cast<void**>(&doc_));
         if (FAILED(hr)) return "no XML parser (error " + std::to_string(static_cast<unsigned long>(hr)) + ")";
         doc_->put_async(VARIANT_FALSE);
         doc_->put_validateOnParse(VARIANT_FALSE);
@@ -210,7 +219,9 @@ public:
         SysFreeString(query);
         return count;
     }
-    ~ManifestDocument() { if (doc_) doc_->Release(); }
+    ~ManifestDocument() {
+        if (doc_) doc_->Release();
+    }
 
 private:
     void SetProperty(const wchar_t* name, const wchar_t* value) {
@@ -236,8 +247,8 @@ TEST(DeliverablesList, TheBuildListsItsDeliverables) {
 TEST_P(DeliverableResources, ProgramsCarryOneManifestTheLibraryNone) {
     const Deliverable& file = GetParam();
     ResourceImage image(file.Path());
-    ASSERT_NE(image.get(), nullptr) << file.Path() << ": cannot be opened for its resources (error "
-                                    << image.error() << ")";
+    ASSERT_NE(image.get(), nullptr) << file.Path() << ": cannot be opened for its resources (error " << image.error()
+                                    << ")";
     std::map<std::wstring, int> manifests = ResourceNames(image.get(), MAKEINTRESOURCEW(24));
     if (!file.IsProgram()) {
         EXPECT_TRUE(manifests.empty()) << file.Path() << ": a library carries no manifest of its own";
@@ -286,8 +297,8 @@ std::vector<ManifestElement> ExpectedManifest(const Deliverable& file) {
 TEST_P(ProgramManifest, DeclaresWhatWindowsNeeds) {
     const Deliverable& file = GetParam();
     ResourceImage image(file.Path());
-    ASSERT_NE(image.get(), nullptr) << file.Path() << ": cannot be opened for its resources (error "
-                                    << image.error() << ")";
+    ASSERT_NE(image.get(), nullptr) << file.Path() << ": cannot be opened for its resources (error " << image.error()
+                                    << ")";
     std::string text = ManifestText(image.get());
     ASSERT_FALSE(text.empty()) << file.Path() << ": no manifest resource (RT_MANIFEST 1)";
 
@@ -348,12 +359,14 @@ TEST_P(DeliverableResources, VersionInformationNamesTheFile) {
     WORD* translation = nullptr;
     UINT translationSize = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &translationSize) && translation && translationSize >= 4)
+                               &translationSize) &&
+                translation && translationSize >= 4)
         << file.Path() << ": no Translation";
     EXPECT_EQ(translation[0], 0x0409) << file.Path() << ": Translation language";
     EXPECT_EQ(translation[1], 1200) << file.Path() << ": Translation code page";
 
     auto description = kDescriptions.find(file.name);
+    // clang-format off
     const std::pair<const char*, std::string> strings[] = {
         {"CompanyName", kCompanyName},
         {"ProductName", kProductName},
@@ -362,6 +375,7 @@ TEST_P(DeliverableResources, VersionInformationNamesTheFile) {
         {"OriginalFilename", file.name},
         {"InternalName", file.name},
     };
+    // clang-format on
     for (const auto& [field, expected] : strings) {
         EXPECT_EQ(VersionString(info, field), expected) << file.Path() << ": " << field;
     }

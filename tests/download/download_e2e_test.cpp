@@ -25,7 +25,7 @@ const char* const kTitle = "JX-Veded Setup";
 // "name=value" lines of the stand-in installer's mark; "file" lines collected by name.
 struct Mark {
     std::string program, folder;
-    std::map<std::string, unsigned long> files;   // relative name -> size
+    std::map<std::string, unsigned long> files;  // relative name -> size
 };
 
 Mark ReadMark(const std::string& path) {
@@ -53,7 +53,8 @@ std::map<std::string, unsigned long> PackedFolder() {
     for (const std::string& name : Listing(JX_STANDIN_SOURCE)) {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         const std::string path = std::string(JX_STANDIN_SOURCE) + "\\" + name;
-        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) &&
+            !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             files[name] = data.nFileSizeLow;
     }
     return files;
@@ -79,7 +80,8 @@ protected:
     // shows fails the run (the stand-in download shows none).
     DWORD Run(const std::string& download, const std::string& tempFolder,
               std::vector<std::pair<std::string, std::string>> environment, DWORD* processId = nullptr) {
-        environment.insert(environment.end(), {{"TMP", tempFolder}, {"TEMP", tempFolder}, {"JX_STANDIN_MARK_FOLDER", marks}});
+        environment.insert(environment.end(),
+                           {{"TMP", tempFolder}, {"TEMP", tempFolder}, {"JX_STANDIN_MARK_FOLDER", marks}});
         robot::Process run;
         EXPECT_TRUE(run.Start(download, scratch, {}, environment));
         if (processId) *processId = run.id();
@@ -116,7 +118,8 @@ TEST_F(Download, RunsTheInstallerInANewFolderOfItsOwnEndsWithItsExitCodeAndTakes
 // the folder holding it; everything unpacked goes.
 TEST_F(Download, TakesAwayOnlyWhatItUnpacked) {
     DWORD id = 0;
-    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {{"JX_STANDIN_LEAVE", "setup.log"}}, &id), 0u);
+    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {{"JX_STANDIN_LEAVE", "setup.log"}}, &id),
+              0u);
     const std::string own = "JX-Veded-" + std::to_string(id);
     EXPECT_EQ(Listing(temp), (std::set<std::string>{own, own + "\\setup.log"}));
 }
@@ -129,8 +132,8 @@ TEST_F(Download, TakesNothingAwayThroughALink) {
     jxtest::MakeFolders(outside);
     jxtest::WriteTextFile(outside + "\\QB_Notes.xls", "the user's own");
     DWORD id = 0;
-    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {{"JX_STANDIN_LINK_SAMPLES", "../../Outside"}},
-                  &id),
+    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp,
+                  {{"JX_STANDIN_LINK_SAMPLES", "../../Outside"}}, &id),
               0u);
     const std::string own = temp + "\\JX-Veded-" + std::to_string(id);
     EXPECT_EQ(jxtest::ReadTextFile(outside + "\\QB_Notes.xls"), "the user's own") << "deleted through the link";

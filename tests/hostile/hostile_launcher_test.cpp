@@ -109,7 +109,7 @@ protected:
         return true;
     }
 
-    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
+    RootLeftovers rootLeftovers;  // made before SetUp, gone after TearDown
     robot::Process app, second;
     std::string programFolder, program;
 };
@@ -130,12 +130,12 @@ TEST_P(HostileLauncher, KeepsThePromise) {
     }
     std::vector<robot::Process*> apps = {&app};
     if (twoCopies) apps.push_back(&second);
-    EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
+    EXPECT_TRUE(PlayUntil(
+        apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
         << robot::Describe(app.id());
     ExpectCleanEnd(app, player, kTexts, kRunTimeoutMs);
     if (twoCopies) ExpectCleanEnd(second, player, kTexts, kRunTimeoutMs);
-    EXPECT_TRUE(robot::Poll([&] { return ChildrenEnded(); }, kRunTimeoutMs))
-        << "what the launcher started still runs";
+    EXPECT_TRUE(robot::Poll([&] { return ChildrenEnded(); }, kRunTimeoutMs)) << "what the launcher started still runs";
 
     const std::set<std::string> addinsAfter = AddinsIn({Folder()});
     for (const auto& addin : addinsBefore) EXPECT_TRUE(addinsAfter.count(addin)) << "add-in lost: " << addin;
@@ -149,7 +149,10 @@ using H = HostileLauncher;
 std::vector<Case> H::AllCases() {
     std::vector<Case> cases = {
         {"InstallfolderAsNumber", [](H& h) { h.DodeFolderRaw(REG_DWORD, Dword(42)); }},
-        {"InstallfolderAsTextList", [](H& h) { h.DodeFolderRaw(REG_MULTI_SZ, MultiText({h.Folder(), "C:\\"})); }},
+        {"InstallfolderAsTextList",
+         [](H& h) {
+             h.DodeFolderRaw(REG_MULTI_SZ, MultiText({h.Folder(), "C:\\"}));
+         }},
         {"InstallfolderAsBinary", [](H& h) { h.DodeFolderRaw(REG_BINARY, h.Folder()); }},
         {"TextWithoutItsZero", [](H& h) { h.DodeFolderRaw(REG_SZ, h.Folder()); }},
         {"Text64KiB", [](H& h) { h.DodeFolder(std::string(64 * 1024, 'a')); }},

@@ -24,13 +24,15 @@ using namespace hostile;
 
 constexpr DWORD kWindowTimeoutMs = 20000;
 constexpr DWORD kRunTimeoutMs = 45000;
-constexpr DWORD kQuietMs = 1200;   // how long the window must stay idle before the next click
-constexpr DWORD kPassMs = 12000;   // an automatic pass ends well within this
+constexpr DWORD kQuietMs = 1200;  // how long the window must stay idle before the next click
+constexpr DWORD kPassMs = 12000;  // an automatic pass ends well within this
 
+// clang-format off
 const std::vector<std::string> kTexts = {
     "Close Excel First", "Excel already Open", "Unable to Identify valid Excel Version", "Failed Autowrap",
     "CoCreateInstance() for \"Excel.Application\" failed. Err=*",
     "Visit Web Site for Information on Using VORN Add-ins with Excel 2007"};
+// clang-format on
 
 // Interactive: the robot plays the user. Automatic: a valid request, the pass ends by itself.
 // Requested: a request the program may not take as one; then its window waits for the user, who
@@ -57,8 +59,8 @@ public:
     std::string Folder(const Product& p) const { return Path(std::string("Family\\VORN\\") + p.name); }
     std::string DodeKey() const { return std::string("Software\\VORN\\") + dode.key; }
 
-    Env environment;                     // changes to the program's environment
-    std::vector<std::string> addinPlaces;  // extra folders where an add-in may end up
+    Env environment;                            // changes to the program's environment
+    std::vector<std::string> addinPlaces;       // extra folders where an add-in may end up
     std::vector<std::string> untouchedFolders;  // folders whose listing must not change
     std::unique_ptr<exceldouble::RunningExcel> runningExcel;
     std::vector<std::string> heldFiles;  // files the running Excel holds open
@@ -101,8 +103,8 @@ protected:
         programFolder = Path("Program");
         jxtest::MakeFolders(programFolder);
         program = programFolder + "\\" + jx::kPackageManagerExe;
-        ASSERT_TRUE(CopyFileA((jxtest::DeliverablesFolder() + "\\" + jx::kPackageManagerExe).c_str(), program.c_str(),
-                              FALSE));
+        ASSERT_TRUE(
+            CopyFileA((jxtest::DeliverablesFolder() + "\\" + jx::kPackageManagerExe).c_str(), program.c_str(), FALSE));
     }
 
     void TearDown() override {
@@ -112,7 +114,8 @@ protected:
         if (lockedSwitch) CloseHandle(lockedSwitch);
         for (const std::string& folder : {excelStartUp, userXLStart, Folder(dode)}) {
             SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-            for (const auto& name : AddinsIn({folder})) SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            for (const auto& name : AddinsIn({folder}))
+                SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         OfficeWorld::TearDown();
     }
@@ -148,14 +151,15 @@ protected:
     // Plays the user until the window has stayed idle for a while (or the program ended).
     void PlayUntilIdle(Player& player) {
         DWORD idleSince = 0;
-        ASSERT_TRUE(PlayUntil({&app}, player,
-                              [&] {
-                                  if (!app.Running()) return true;
-                                  if (!Idle()) return (idleSince = 0), false;
-                                  if (!idleSince) idleSince = GetTickCount();
-                                  return GetTickCount() - idleSince >= kQuietMs;
-                              },
-                              kRunTimeoutMs))
+        ASSERT_TRUE(PlayUntil(
+            {&app}, player,
+            [&] {
+                if (!app.Running()) return true;
+                if (!Idle()) return (idleSince = 0), false;
+                if (!idleSince) idleSince = GetTickCount();
+                return GetTickCount() - idleSince >= kQuietMs;
+            },
+            kRunTimeoutMs))
             << robot::Describe(app.id());
     }
     void ClickIfUsable(Player& player, int id) {
@@ -166,7 +170,7 @@ protected:
         PlayUntilIdle(player);
     }
 
-    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
+    RootLeftovers rootLeftovers;  // made before SetUp, gone after TearDown
     robot::Process app, second;
     HWND window = nullptr;
     std::string programFolder, program;
@@ -195,46 +199,54 @@ TEST_P(HostilePackages, KeepsThePromise) {
     if (twoCopies) apps.push_back(&second);
 
     if (c.mode == Mode::Automatic) {
-        EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
+        EXPECT_TRUE(PlayUntil(
+            apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
             << robot::Describe(app.id());
     } else if (c.mode == Mode::Requested) {
         // A pass ends within seconds; a program still running after that waits for the user in its
         // window, which a busy machine may take a while longer to show.
-        if (!PlayUntil(apps, player, [&] { return !app.Running(); }, kPassMs)) {
-            ASSERT_TRUE(PlayUntil(apps, player,
-                                  [&] {
-                                      window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
-                                      return window != nullptr || !app.Running();
-                                  },
-                                  kWindowTimeoutMs))
+        if (!PlayUntil(
+                apps, player, [&] { return !app.Running(); }, kPassMs)) {
+            ASSERT_TRUE(PlayUntil(
+                apps, player,
+                [&] {
+                    window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
+                    return window != nullptr || !app.Running();
+                },
+                kWindowTimeoutMs))
                 << robot::Describe(app.id());
             if (window) {
                 ASSERT_NO_FATAL_FAILURE(PlayUntilIdle(player));
                 if (app.Running()) robot::Close(window);
             }
         }
-        EXPECT_TRUE(PlayUntil({&app}, player, [&] { return !app.Running(); }, kRunTimeoutMs));
+        EXPECT_TRUE(PlayUntil(
+            {&app}, player, [&] { return !app.Running(); }, kRunTimeoutMs));
     } else {
         // The window of one copy; a second copy ends by itself.
-        ASSERT_TRUE(PlayUntil(apps, player,
-                              [&] {
-                                  window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
-                                  if (!window && twoCopies) window = robot::FindDialog(second.id(), jx::kMainWindowTitle);
-                                  return window != nullptr;
-                              },
-                              kWindowTimeoutMs))
+        ASSERT_TRUE(PlayUntil(
+            apps, player,
+            [&] {
+                window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
+                if (!window && twoCopies) window = robot::FindDialog(second.id(), jx::kMainWindowTitle);
+                return window != nullptr;
+            },
+            kWindowTimeoutMs))
             << "no window: " << robot::Describe(app.id());
-        if (twoCopies && window && robot::FindDialog(second.id(), jx::kMainWindowTitle) == window) std::swap(app, second);
+        if (twoCopies && window && robot::FindDialog(second.id(), jx::kMainWindowTitle) == window)
+            std::swap(app, second);
         if (twoCopies) {
-            EXPECT_TRUE(PlayUntil({&second}, player, [&] { return !second.Running(); }, kRunTimeoutMs))
+            EXPECT_TRUE(PlayUntil(
+                {&second}, player, [&] { return !second.Running(); }, kRunTimeoutMs))
                 << "the second copy keeps running";
         }
         ASSERT_NO_FATAL_FAILURE(PlayUntilIdle(player));
         ASSERT_NO_FATAL_FAILURE(ClickIfUsable(player, dode.checkId));
         ASSERT_NO_FATAL_FAILURE(ClickIfUsable(player, dode.checkId));
-        ASSERT_NO_FATAL_FAILURE(ClickIfUsable(player, 1023));   // Back to Excel
+        ASSERT_NO_FATAL_FAILURE(ClickIfUsable(player, 1023));  // Back to Excel
         if (app.Running()) robot::Close(window);
-        EXPECT_TRUE(PlayUntil({&app}, player, [&] { return !app.Running(); }, kRunTimeoutMs));
+        EXPECT_TRUE(PlayUntil(
+            {&app}, player, [&] { return !app.Running(); }, kRunTimeoutMs));
     }
     ExpectCleanEnd(app, player, kTexts, kRunTimeoutMs);
     if (twoCopies) ExpectCleanEnd(second, player, kTexts, kRunTimeoutMs);
@@ -252,7 +264,9 @@ TEST_P(HostilePackages, KeepsThePromise) {
 using H = HostilePackages;
 const Mode kAuto = Mode::Automatic;
 
-Case Interactive(std::string name, std::function<void(H&)> arrange) { return {name, std::move(arrange), Mode::Interactive}; }
+Case Interactive(std::string name, std::function<void(H&)> arrange) {
+    return {name, std::move(arrange), Mode::Interactive};
+}
 Case Unattended(std::string name, std::function<void(H&)> arrange) { return {name, std::move(arrange), kAuto}; }
 Case Requested(std::string name, std::function<void(H&)> arrange) {
     return {name, std::move(arrange), Mode::Requested};
@@ -273,15 +287,16 @@ std::vector<Case> H::AllCases() {
 
     // Settings of the wrong type.
     add(Both("InstallfolderAsNumber", [](H& h) { h.DodeFolderRaw(REG_DWORD, Dword(42)); }));
-    add(Both("InstallfolderAsTextList", [](H& h) { h.DodeFolderRaw(REG_MULTI_SZ, MultiText({h.Folder(h.dode), "C:\\"})); }));
+    add(Both("InstallfolderAsTextList", [](H& h) {
+        h.DodeFolderRaw(REG_MULTI_SZ, MultiText({h.Folder(h.dode), "C:\\"}));
+    }));
     add(Both("InstallfolderAsBinary", [](H& h) { h.DodeFolderRaw(REG_BINARY, h.Folder(h.dode)); }));
     one(Requested("AutoPauseAsNumber", [](H& h) {
         h.Automatic("", "JXCalc", "");
         RegSetRaw(HKEY_LOCAL_MACHINE, "Software\\VORN", "AutoPause", REG_DWORD, Dword(1));
     }));
-    one(Interactive("ExcelFolderAsNumber", [](H&) {
-        RegSetRaw(HKEY_LOCAL_MACHINE, "Software\\VORN", "ExcelFolder", REG_DWORD, Dword(12));
-    }));
+    one(Interactive("ExcelFolderAsNumber",
+                    [](H&) { RegSetRaw(HKEY_LOCAL_MACHINE, "Software\\VORN", "ExcelFolder", REG_DWORD, Dword(12)); }));
 
     // Settings of the wrong shape.
     add(Both("TextWithoutItsZero", [](H& h) { h.DodeFolderRaw(REG_SZ, h.Folder(h.dode)); }));
@@ -314,9 +329,8 @@ std::vector<Case> H::AllCases() {
     }));
 
     // Both values, neither, an empty key.
-    add(Both("InstallfolderAndInstallfolder1BothSet", [](H& h) {
-        jxtest::RegSet(HKEY_LOCAL_MACHINE, h.DodeKey(), "Installfolder1", h.Folder(h.dode));
-    }));
+    add(Both("InstallfolderAndInstallfolder1BothSet",
+             [](H& h) { jxtest::RegSet(HKEY_LOCAL_MACHINE, h.DodeKey(), "Installfolder1", h.Folder(h.dode)); }));
     add(Both("OnlyInstalledMarked", [](H& h) {
         DeleteValue(h.DodeKey(), "Installfolder");
         jxtest::RegSet(HKEY_LOCAL_MACHINE, h.DodeKey(), "Installed", "03/14/2024");
@@ -364,9 +378,12 @@ std::vector<Case> H::AllCases() {
 
     // Excel.
     one(Interactive("ExcelRefusesCreation", [](H&) { SetEnvironmentVariableA("JX_EXCEL_DOUBLE_REFUSE", "80080005"); }));
-    one(Interactive("ExcelDoesNotKnowAMember", [](H&) { SetEnvironmentVariableA("JX_EXCEL_DOUBLE_UNKNOWN", "Reset"); }));
+    one(Interactive("ExcelDoesNotKnowAMember",
+                    [](H&) { SetEnvironmentVariableA("JX_EXCEL_DOUBLE_UNKNOWN", "Reset"); }));
     add(Both("ExcelRunning", [](H& h) { h.runningExcel = std::make_unique<exceldouble::RunningExcel>(); }));
-    add(Both("ExcelHoldsTheAddin", [](H& h) { h.heldFiles = {h.InExcelStart("jxcalc.xla"), h.InUserStart("jxcalc.xla")}; }));
+    add(Both("ExcelHoldsTheAddin", [](H& h) {
+        h.heldFiles = {h.InExcelStart("jxcalc.xla"), h.InUserStart("jxcalc.xla")};
+    }));
 
     // The diagnostics switch file.
     for (auto& [name, arrange] : SwitchDamage<H>([](H& h) { return h.scratch; })) one(Interactive(name, arrange));

@@ -86,13 +86,14 @@ protected:
         if (lockedSwitch) CloseHandle(lockedSwitch);
         for (const std::string& folder : {excelStartup, userStartup, installFolder}) {
             SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-            for (const auto& name : AddinsIn({folder})) SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            for (const auto& name : AddinsIn({folder}))
+                SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         SetCurrentDirectoryA(jxtest::ProgramFolder().c_str());
         VededWorld::TearDown();
     }
 
-    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
+    RootLeftovers rootLeftovers;  // made before SetUp, gone after TearDown
     robot::Process app, second;
     std::string program;
 };
@@ -120,7 +121,8 @@ TEST_P(HostileQuickdel, KeepsThePromise) {
     }
     std::vector<robot::Process*> apps = {&app};
     if (twoCopies) apps.push_back(&second);
-    EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
+    EXPECT_TRUE(PlayUntil(
+        apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
         << robot::Describe(app.id());
     ExpectCleanEnd(app, player, kTexts, kRunTimeoutMs);
     if (twoCopies) ExpectCleanEnd(second, player, kTexts, kRunTimeoutMs);
@@ -141,7 +143,9 @@ std::vector<Case> H::AllCases() {
         // Settings of the wrong type.
         {"InstallfolderAsNumber", [](H& h) { h.VededFolderRaw(REG_DWORD, Dword(42)); }},
         {"InstallfolderAsTextList",
-         [](H& h) { h.VededFolderRaw(REG_MULTI_SZ, MultiText({h.installFolder, h.Path("Other\\VORN\\X")})); }},
+         [](H& h) {
+             h.VededFolderRaw(REG_MULTI_SZ, MultiText({h.installFolder, h.Path("Other\\VORN\\X")}));
+         }},
         {"InstallfolderAsBinary", [](H& h) { h.VededFolderRaw(REG_BINARY, h.installFolder); }},
         {"ExcelFolderAsNumber",
          [](H&) { RegSetRaw(HKEY_LOCAL_MACHINE, jxtest::kVededKey, "ExcelFolder", REG_DWORD, Dword(12)); }},
@@ -216,7 +220,9 @@ std::vector<Case> H::AllCases() {
         {"ExcelDoesNotKnowAMember", [](H&) { SetEnvironmentVariableA("JX_EXCEL_DOUBLE_UNKNOWN", "Delete"); }},
         {"ExcelRunning", [](H& h) { h.runningExcel = std::make_unique<exceldouble::RunningExcel>(); }},
         {"ExcelHoldsTheAddin",
-         [](H& h) { h.heldFiles = {h.excelStartup + "\\JXViruv.xla", h.userStartup + "\\JXViruv.xla"}; }},
+         [](H& h) {
+             h.heldFiles = {h.excelStartup + "\\JXViruv.xla", h.userStartup + "\\JXViruv.xla"};
+         }},
         {"TwoCopiesAtOnce", [](H& h) { h.twoCopies = true; }},
     };
     for (auto& [name, arrange] : EnvironmentDamage<H>([](H& h) { return h.scratch; })) cases.push_back({name, arrange});

@@ -21,10 +21,12 @@ using namespace hostile;
 
 constexpr DWORD kRunTimeoutMs = 60000;
 const char* const kVededKey = "Software\\VORN\\JXViruv";
+// clang-format off
 const std::vector<std::string> kTexts = {
     "Excel is open - close Excel and click 'Yes' to Install!", "Unable to Identify valid Excel Version",
     "Not able to Install in the designated folder", "Folder * can not be used",
     "Visit Web Site for Information on Using VORN Add-ins with Excel 2007"};
+// clang-format on
 
 class HostileQuicksetup;
 struct Case {
@@ -56,8 +58,8 @@ protected:
         if (HasFatalFailure()) return;
         robot::ReportToGoogleTest();
         for (const char* file : {"JXViruvSetup.exe", "JXStats1.dll"})
-            ASSERT_TRUE(CopyFileA((jxtest::DeliverablesFolder() + "\\" + file).c_str(), (source + "\\" + file).c_str(),
-                                  FALSE))
+            ASSERT_TRUE(
+                CopyFileA((jxtest::DeliverablesFolder() + "\\" + file).c_str(), (source + "\\" + file).c_str(), FALSE))
                 << file;
         const jx::Product& dode = jx::kProducts[jx::kDode];
         jxtest::MakeFolders(DodeFolder());
@@ -76,7 +78,8 @@ protected:
         if (lockedSwitch) CloseHandle(lockedSwitch);
         for (const std::string& folder : {Excel12Startup(), userXLStart}) {
             SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-            for (const auto& name : AddinsIn({folder})) SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            for (const auto& name : AddinsIn({folder}))
+                SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         SetCurrentDirectoryA(jxtest::ProgramFolder().c_str());
         // Wine may let a finished program's working folder go a moment after its end.
@@ -90,7 +93,7 @@ protected:
         VededWorld::TearDown();
     }
 
-    RootLeftovers rootLeftovers;   // made before SetUp, gone after TearDown
+    RootLeftovers rootLeftovers;  // made before SetUp, gone after TearDown
     robot::Process app, second;
 };
 
@@ -113,7 +116,8 @@ TEST_P(HostileQuicksetup, KeepsThePromise) {
     }
     std::vector<robot::Process*> apps = {&app};
     if (twoCopies) apps.push_back(&second);
-    EXPECT_TRUE(PlayUntil(apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
+    EXPECT_TRUE(PlayUntil(
+        apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
         << robot::Describe(app.id());
     ExpectCleanEnd(app, player, kTexts, kRunTimeoutMs);
     if (twoCopies) ExpectCleanEnd(second, player, kTexts, kRunTimeoutMs);
@@ -131,7 +135,8 @@ std::vector<Case> H::AllCases() {
         {"InstallfolderAsNumber", [](H& h) { h.VededFolderRaw(REG_DWORD, Dword(42)); }},
         {"InstallfolderAsTextList", [](H& h) { h.VededFolderRaw(REG_MULTI_SZ, MultiText({h.installFolder})); }},
         {"InstallfolderAsBinary", [](H& h) { h.VededFolderRaw(REG_BINARY, h.installFolder); }},
-        {"ExcelFolderAsNumber", [](H&) { RegSetRaw(HKEY_LOCAL_MACHINE, kVededKey, "ExcelFolder", REG_DWORD, Dword(12)); }},
+        {"ExcelFolderAsNumber",
+         [](H&) { RegSetRaw(HKEY_LOCAL_MACHINE, kVededKey, "ExcelFolder", REG_DWORD, Dword(12)); }},
         {"TextWithoutItsZero", [](H& h) { h.VededFolderRaw(REG_SZ, h.installFolder); }},
         {"Text64KiB", [](H& h) { h.VededFolder(std::string(64 * 1024, 'a')); }},
         {"InstallfolderDriveRoot", [](H& h) { h.VededFolder("C:\\"); }},
@@ -145,7 +150,8 @@ std::vector<Case> H::AllCases() {
         {"ExcelStartupReadOnly", [](H& h) { MakeReadOnly(h.Excel12Startup()); }},
         {"ExcelStartupMissing",
          [](H& h) {
-             for (const auto& name : AddinsIn({h.Excel12Startup()})) DeleteFileA((h.Excel12Startup() + "\\" + name).c_str());
+             for (const auto& name : AddinsIn({h.Excel12Startup()}))
+                 DeleteFileA((h.Excel12Startup() + "\\" + name).c_str());
              RemoveDirectoryA(h.Excel12Startup().c_str());
          }},
         {"AddinsReadOnlyInStartup",

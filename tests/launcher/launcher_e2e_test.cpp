@@ -274,9 +274,9 @@ private:
 
 struct QuestionCase {
     const char* name;
-    const char* fileName;   // the launcher's file name
-    int row;                // the product it must serve
-    int answer;             // IDYES or IDNO
+    const char* fileName;  // the launcher's file name
+    int row;               // the product it must serve
+    int answer;            // IDYES or IDNO
 };
 
 void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
@@ -294,8 +294,8 @@ TEST_P(LauncherConfirmation, AsksForTheProductOfItsNameAndStartsItsUninstallerOn
     ASSERT_NO_FATAL_FAILURE(Finish());
 
     if (c.answer == IDYES) {
-        EXPECT_TRUE(jxtest::ReadTextFile(copy) == UninstallerOf(p)) << "the profile's copy is not " << p.name
-                                                                    << "'s uninstaller";
+        EXPECT_TRUE(jxtest::ReadTextFile(copy) == UninstallerOf(p))
+            << "the profile's copy is not " << p.name << "'s uninstaller";
         ExpectOnlyStarted(copy);
     } else {
         EXPECT_FALSE(jxtest::Exists(copy));
@@ -307,6 +307,7 @@ TEST_P(LauncherConfirmation, AsksForTheProductOfItsNameAndStartsItsUninstallerOn
     EXPECT_EQ(jxtest::RegGet(HKEY_LOCAL_MACHINE, ProductKey(p), "Installfolder"), Folder(p));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, LauncherConfirmation,
     testing::Values(
@@ -330,6 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"VededNameInLowerCaseServesTurbolizer", "jxviruvdelete.exe", jx::kTurbolizer, IDYES},
         QuestionCase{"ExtensionInUpperCaseServesTurbolizer", "JXCalcDelete.EXE", jx::kTurbolizer, IDYES}),
     [](const testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(LauncherEndToEnd, YesReplacesAnOlderCopyInTheProfileFolder) {
     const Product& dode = kProducts[jx::kDode];
@@ -348,8 +350,8 @@ TEST_F(LauncherEndToEnd, YesReplacesAnOlderCopyInTheProfileFolder) {
 struct ManagerCase {
     const char* name;
     const char* fileName;
-    int row;          // the product the name serves
-    bool paused;      // paused rather than not installed at all
+    int row;      // the product the name serves
+    bool paused;  // paused rather than not installed at all
     bool othersInstalled;
 };
 
@@ -363,7 +365,7 @@ TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
     if (c.othersInstalled) InstallAllBut(c.row);
     if (c.paused) Install(p, false);
     ASSERT_NO_FATAL_FAILURE(Launch(c.fileName));
-    ASSERT_NO_FATAL_FAILURE(Finish());   // a question would keep it waiting
+    ASSERT_NO_FATAL_FAILURE(Finish());  // a question would keep it waiting
 
     ExpectOnlyStarted(packageManager);
     EXPECT_FALSE(jxtest::Exists(copy));
@@ -373,6 +375,7 @@ TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, LauncherPackageManager,
     testing::Values(ManagerCase{"PausedDode", "JXCalcDelete.exe", jx::kDode, true, true},
@@ -381,6 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ManagerCase{"DidaNotInstalled", "JXZeviDelete.exe", jx::kDida, false, true},
                     ManagerCase{"NothingInstalled", "JXViruvDelete.exe", jx::kVeded, false, false}),
     [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Confirmed, but the copy cannot be made ------------------------------------------------------
 
@@ -388,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::string FolderOfLength(const std::string& base, size_t length) {
     std::string folder = base;
     while (folder.size() + 1 < length) {
-        const size_t room = length - folder.size() - 1;   // after the separator
+        const size_t room = length - folder.size() - 1;  // after the separator
         // Leave either nothing or room for one more separator and name.
         folder.push_back('\\');
         folder.append(room <= 100 ? room : (room == 101 ? 99 : 100), 'x');
@@ -415,11 +419,11 @@ bool ExistsAnyLength(const std::string& path) {
 }
 
 enum class Fault {
-    UninstallerMissing,   // the install folder lacks the uninstaller
-    FolderMissing,        // "Installfolder" names a folder that does not exist
-    FolderTooLong,        // the uninstaller's path would not fit a Windows path
-    ProfileTooLong,       // the copy's path would not fit a Windows path
-    ProfileEmpty,         // USERPROFILE is set but empty
+    UninstallerMissing,  // the install folder lacks the uninstaller
+    FolderMissing,       // "Installfolder" names a folder that does not exist
+    FolderTooLong,       // the uninstaller's path would not fit a Windows path
+    ProfileTooLong,      // the copy's path would not fit a Windows path
+    ProfileEmpty,        // USERPROFILE is set but empty
 };
 
 struct FaultCase {
@@ -442,7 +446,7 @@ TEST_P(LauncherFailedCopy, StartsNothingAndShowsNothing) {
     jxtest::WriteTextFile(copy, older);
     std::string profile = userProfile;
     std::string folder = Folder(veded);
-    std::vector<std::string> cutPaths;   // what a path cut at 255 or 259 characters would name
+    std::vector<std::string> cutPaths;  // what a path cut at 255 or 259 characters would name
 
     switch (c.fault) {
     case Fault::UninstallerMissing:
@@ -491,7 +495,7 @@ TEST_P(LauncherFailedCopy, StartsNothingAndShowsNothing) {
 
     ASSERT_NO_FATAL_FAILURE(Launch(veded.launcherName, profile));
     ASSERT_NO_FATAL_FAILURE(AnswerQuestion(veded, IDYES));
-    ASSERT_NO_FATAL_FAILURE(Finish());   // a further box would keep it waiting
+    ASSERT_NO_FATAL_FAILURE(Finish());  // a further box would keep it waiting
 
     ExpectNothingStarted();
     EXPECT_TRUE(jxtest::ReadTextFile(copy) == older) << "the older copy was replaced";
@@ -504,10 +508,10 @@ TEST_P(LauncherFailedCopy, StartsNothingAndShowsNothing) {
             EXPECT_TRUE(FilesIn(profile).empty()) << testing::PrintToString(FilesIn(profile));
         }
     }
-    for (const std::string& cut : cutPaths)
-        EXPECT_TRUE(jxtest::ReadTextFile(cut) == Program("a cut path")) << cut;
+    for (const std::string& cut : cutPaths) EXPECT_TRUE(jxtest::ReadTextFile(cut) == Program("a cut path")) << cut;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, LauncherFailedCopy,
     testing::Values(FaultCase{"UninstallerMissing", Fault::UninstallerMissing},
@@ -516,5 +520,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"ProfileFolderTooLong", Fault::ProfileTooLong},
                     FaultCase{"ProfileFolderEmpty", Fault::ProfileEmpty}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

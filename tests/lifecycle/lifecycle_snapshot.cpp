@@ -17,9 +17,9 @@ std::wstring W(const std::string& text) { return *jx::Utf8ToWide(text, jx::BadUt
 constexpr unsigned long long kHashedSize = 1 << 20;
 
 unsigned long long HashOf(const std::string& path) {
-    unsigned long long hash = 1469598103934665603ull;   // FNV-1a
-    HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    unsigned long long hash = 1469598103934665603ull;  // FNV-1a
+    HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return 0;
     char buffer[65536];
     DWORD got = 0;
@@ -57,9 +57,11 @@ void WalkFiles(const std::string& folder, const std::set<std::string>& skipped, 
             WalkFiles(path, skipped, snapshot);
             continue;
         }
-        const unsigned long long size = (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        const unsigned long long size =
+            (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         const unsigned long long written =
-            (static_cast<unsigned long long>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+            (static_cast<unsigned long long>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+            found.ftLastWriteTime.dwLowDateTime;
         std::string facts = "file, " + std::to_string(size) + " bytes, written " + Hex(written);
         if (size <= kHashedSize) facts += ", content " + Hex(HashOf(path));
         Add(snapshot, path, facts);

@@ -14,8 +14,8 @@ namespace lifecycle {
 
 // One thing of the machine: a file, a folder, a key or a value, with what it holds.
 struct Item {
-    std::string name;    // as the machine spells it: "C:\ProgramData\VORN", "HKLM32\Software\VORN\[ExcelFolder]"
-    std::string facts;   // what it holds, compared between snapshots
+    std::string name;   // as the machine spells it: "C:\ProgramData\VORN", "HKLM32\Software\VORN\[ExcelFolder]"
+    std::string facts;  // what it holds, compared between snapshots
 };
 
 // Items by their name as Windows compares names: without regard to case.
@@ -42,9 +42,9 @@ Snapshot TakeKeyNames(const std::vector<RegistryTree>& trees);
 
 // What changed from before to after.
 struct Difference {
-    std::vector<Item> added;     // in after only
-    std::vector<Item> removed;   // in before only
-    std::vector<std::pair<Item, Item>> changed;   // in both, with other facts (before, after)
+    std::vector<Item> added;                     // in after only
+    std::vector<Item> removed;                   // in before only
+    std::vector<std::pair<Item, Item>> changed;  // in both, with other facts (before, after)
 };
 Difference Compare(const Snapshot& before, const Snapshot& after);
 

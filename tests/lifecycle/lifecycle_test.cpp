@@ -39,7 +39,7 @@ using jxtest::ReadTextFile;
 using jxtest::RegGet;
 using lifecycle::Item;
 
-constexpr DWORD kStepTimeoutMs = 60000;   // the bound of every step: a start, a command, a run
+constexpr DWORD kStepTimeoutMs = 60000;  // the bound of every step: a start, a command, a run
 constexpr DWORD kBoxTimeoutMs = 30000;
 
 const char* const kOfficeKey = "Software\\Microsoft\\Office";
@@ -66,9 +66,9 @@ std::string Key(const jx::Product& p) { return std::string(kMakerKey) + "\\" + p
 struct Office {
     const char* name;
     int version;
-    REGSAM view;           // the registry view its InstallRoot key is in
-    const char* folder;    // Excel's program folder, with the trailing backslash Office writes
-    const char* startUp;   // its start-up folder inside, as Office spells it
+    REGSAM view;          // the registry view its InstallRoot key is in
+    const char* folder;   // Excel's program folder, with the trailing backslash Office writes
+    const char* startUp;  // its start-up folder inside, as Office spells it
 };
 constexpr Office kOffices[] = {
     {"office2007", 12, KEY_WOW64_32KEY, "C:\\Program Files (x86)\\Microsoft Office\\Office12\\", "XLStart"},
@@ -151,8 +151,8 @@ std::string VisibleWindows() {
             GetClassNameA(w, kind, sizeof kind);
             DWORD id = 0;
             GetWindowThreadProcessId(w, &id);
-            *reinterpret_cast<std::string*>(out) += std::string("\n  \"") + caption + "\" (" + kind + ", process " +
-                                                    std::to_string(id) + ")";
+            *reinterpret_cast<std::string*>(out) +=
+                std::string("\n  \"") + caption + "\" (" + kind + ", process " + std::to_string(id) + ")";
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&list));
@@ -163,8 +163,8 @@ std::string VisibleWindows() {
 HWND WaitBoxCaption(const std::string& caption, DWORD timeoutMs) {
     HWND found = nullptr;
     if (!robot::Poll([&] { return (found = robot::FindAnyWindow(caption)) != nullptr; }, timeoutMs))
-        ADD_FAILURE() << "no window captioned \"" << caption << "\" within " << timeoutMs << " ms; visible windows:"
-                      << VisibleWindows();
+        ADD_FAILURE() << "no window captioned \"" << caption << "\" within " << timeoutMs
+                      << " ms; visible windows:" << VisibleWindows();
     return found;
 }
 
@@ -198,7 +198,7 @@ protected:
         std::printf("the machine's Office: %s\n", office->name);
         excelFolder = office->folder;
         excelStartUp = excelFolder + office->startUp;
-        sharedData = allUsers;   // Vista and later: the shared data folder is the all-users profile
+        sharedData = allUsers;  // Vista and later: the shared data folder is the all-users profile
         zadavoFolder = sharedData + "\\VORN\\JXFormat";
         installFolder = sharedData + "\\VORN\\JxViruv";
         downloads = userProfile + "\\Downloads";
@@ -223,8 +223,8 @@ protected:
         exceldouble::Bar jxExcel = exceldouble::Bar::Named(jx::toolbars::kJXExcel);
         jxExcel.controls.push_back({"Q3", true});
         bars.push_back(jxExcel);
-        for (const char* name : {jx::toolbars::kVeded, "JX-Pause", jx::toolbars::kFile, jx::toolbars::kStandard,
-                                 "cell", "Column", "My Macros"})
+        for (const char* name : {jx::toolbars::kVeded, "JX-Pause", jx::toolbars::kFile, jx::toolbars::kStandard, "cell",
+                                 "Column", "My Macros"})
             bars.push_back(exceldouble::Bar::Named(name));
         exceldouble::SeedState(bars);
         barsBefore = exceldouble::ReadState();
@@ -237,7 +237,8 @@ protected:
         jxtest::MakeFolders(userXLStart);
         for (const char* file : {zadavo.addin, zadavo.demoWorkbook, jx::kCommonAddin})
             jxtest::WriteTextFile(zadavoFolder + "\\" + file, std::string(file) + " of JX-Zadavo");
-        ASSERT_TRUE(CopyFileTo(jxtest::ToolsFolder() + "\\uninstaller_standin.exe", zadavoFolder + "\\" + zadavo.uninstaller));
+        ASSERT_TRUE(
+            CopyFileTo(jxtest::ToolsFolder() + "\\uninstaller_standin.exe", zadavoFolder + "\\" + zadavo.uninstaller));
         for (const std::string& start : {excelStartUp, userXLStart})
             for (const char* addin : {zadavo.addin, jx::kCommonAddin})
                 ASSERT_TRUE(CopyFileTo(zadavoFolder + "\\" + addin, start + "\\" + addin));
@@ -271,8 +272,8 @@ protected:
         m.files = lifecycle::TakeFiles("C:", {"C:\\ExcelDouble", "C:\\Documents and Settings", "C:\\users\\All Users",
                                               "C:\\ProgramData\\Application Data", "C:\\ProgramData\\Start Menu"});
         std::vector<lifecycle::RegistryTree> trees, tops;
-        const std::pair<const char*, HKEY> roots[] = {{"HKLM32", HKEY_LOCAL_MACHINE}, {"HKLM64", HKEY_LOCAL_MACHINE},
-                                                      {"HKCU", HKEY_CURRENT_USER}};
+        const std::pair<const char*, HKEY> roots[] = {
+            {"HKLM32", HKEY_LOCAL_MACHINE}, {"HKLM64", HKEY_LOCAL_MACHINE}, {"HKCU", HKEY_CURRENT_USER}};
         for (const auto& [name, root] : roots) {
             const REGSAM view = root == HKEY_CURRENT_USER ? 0 : name[4] == '3' ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
             for (const char* key : {kMakerKey, "Software\\Test", kOfficeKey}) trees.push_back({name, root, view, key});
@@ -303,7 +304,8 @@ protected:
                     lifecycle::Folded(installFolder))
             << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder");
         for (const std::string& start : {excelStartUp, userXLStart})
-            for (const char* addin : {"JXViruv.xla", "JXPause.xla"}) EXPECT_TRUE(Exists(start + "\\" + addin)) << start << addin;
+            for (const char* addin : {"JXViruv.xla", "JXPause.xla"})
+                EXPECT_TRUE(Exists(start + "\\" + addin)) << start << addin;
         EXPECT_TRUE(Exists(DesktopShortcut()));
         EXPECT_TRUE(Exists(UninstallShortcut()));
     }
@@ -336,7 +338,8 @@ protected:
         if (!active) ResetEvent(excelStartHold);
         ASSERT_TRUE(robot::Click(window, veded.checkId));
         const auto moved = [&] {
-            return Exists(excelStartUp + "\\JXViruv.xla") == active && Exists(userXLStart + "\\JXViruv.xla") == active &&
+            return Exists(excelStartUp + "\\JXViruv.xla") == active &&
+                   Exists(userXLStart + "\\JXViruv.xla") == active &&
                    (RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder") == "<missing>" ||
                     RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder").empty()) != active;
         };
@@ -358,11 +361,12 @@ protected:
             if (progress) pictures.Take(progress, "adjusting-toolbars");
             SetEvent(excelStartHold);
         }
-        ASSERT_TRUE(robot::WaitFor(moved, kStepTimeoutMs, active ? "Veded's add-in to enter Excel" : "Veded's add-in to leave Excel"))
+        ASSERT_TRUE(robot::WaitFor(moved, kStepTimeoutMs,
+                                   active ? "Veded's add-in to enter Excel" : "Veded's add-in to leave Excel"))
             << "in Excel's folder " << Exists(excelStartUp + "\\JXViruv.xla") << ", in the user's "
-            << Exists(userXLStart + "\\JXViruv.xla") << ", Installfolder \"" << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder")
-            << "\", Installfolder1 \"" << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder1") << "\"; "
-            << robot::Describe(manager.id());
+            << Exists(userXLStart + "\\JXViruv.xla") << ", Installfolder \""
+            << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder") << "\", Installfolder1 \""
+            << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder1") << "\"; " << robot::Describe(manager.id());
         if (!active) {
             ASSERT_TRUE(robot::WaitFor([&] { return robot::Dialogs(manager.id()).size() == 1; }, kStepTimeoutMs,
                                        "the toolbar adjustment to end"));
@@ -410,9 +414,11 @@ protected:
         ASSERT_TRUE(robot::WaitFor([&] { return robot::ControlText(window, zadavo.uninstallId) == "Download"; },
                                    kStepTimeoutMs, "Zadavo's row to offer the download"));
         ASSERT_TRUE(robot::Settle(window, kStepTimeoutMs));
-        const std::string removalMark = marks + "\\" + std::string(zadavo.removalCopy).substr(0, strlen(zadavo.removalCopy) - 4) + ".started";
+        const std::string removalMark =
+            marks + "\\" + std::string(zadavo.removalCopy).substr(0, strlen(zadavo.removalCopy) - 4) + ".started";
         const std::string ran = ReadTextFile(removalMark);
-        EXPECT_NE(lifecycle::Folded(ran).find(lifecycle::Folded(sharedData + "\\" + zadavo.removalCopy)), std::string::npos)
+        EXPECT_NE(lifecycle::Folded(ran).find(lifecycle::Folded(sharedData + "\\" + zadavo.removalCopy)),
+                  std::string::npos)
             << "the removal copy ran from the base folder: " << ran;
         EXPECT_NE(ran.find("ended"), std::string::npos) << "the package manager waited for the uninstaller: " << ran;
         EXPECT_FALSE(jxtest::RegKeyExists(HKEY_LOCAL_MACHINE, Key(zadavo)));
@@ -443,11 +449,12 @@ protected:
     void UninstallVeded() {
         ASSERT_TRUE(ShellOpen(UninstallShortcut())) << UninstallShortcut();
         Started launcher, uninstaller;
-        ASSERT_TRUE(AnswerBox(jx::kProducts[jx::kVeded].confirmCaption, "Are you sure?", IDYES, "uninstall-veded-question",
-                              launcher));
+        ASSERT_TRUE(AnswerBox(jx::kProducts[jx::kVeded].confirmCaption, "Are you sure?", IDYES,
+                              "uninstall-veded-question", launcher));
         EXPECT_EQ(lifecycle::Folded(launcher.Image()), lifecycle::Folded(installFolder + "\\JXViruvDelete.exe"));
         EXPECT_EQ(launcher.WaitEnd(kStepTimeoutMs), 0);
-        ASSERT_TRUE(AnswerBox("JX-Veded Uninstall", "JX-Veded has been uninstalled", IDOK, "veded-uninstalled", uninstaller));
+        ASSERT_TRUE(
+            AnswerBox("JX-Veded Uninstall", "JX-Veded has been uninstalled", IDOK, "veded-uninstalled", uninstaller));
         // The uninstaller runs as the launcher's copy in the profile folder, outside the folder it empties.
         EXPECT_EQ(lifecycle::Folded(uninstaller.Image()), lifecycle::Folded(userProfile + "\\JXDelete.exe"));
         EXPECT_EQ(uninstaller.WaitEnd(kStepTimeoutMs), 0);
@@ -480,7 +487,7 @@ protected:
     lifecycle::Pictures pictures;
     HWND window = nullptr;
     Started manager;
-    HANDLE excelStartHold = nullptr;   // set: Excel starts at once; reset: its start waits
+    HANDLE excelStartHold = nullptr;  // set: Excel starts at once; reset: its start waits
 };
 
 TEST_F(LifeCycle, InstallPauseActivateUninstallBothAndTheMachineIsAsItWas) {
@@ -526,8 +533,9 @@ TEST_F(LifeCycle, InstallPauseActivateUninstallBothAndTheMachineIsAsItWas) {
     std::printf("residue list (what the family leaves on purpose):\n");
     for (const auto& [path, why] : residue) std::printf("  %s: %s\n", path.c_str(), why.c_str());
     for (const auto& [path, why] : residue) {
-        const auto it = std::find_if(added.begin(), added.end(),
-                                     [&](const Item& item) { return lifecycle::Folded(item.name) == lifecycle::Folded(path); });
+        const auto it = std::find_if(added.begin(), added.end(), [&](const Item& item) {
+            return lifecycle::Folded(item.name) == lifecycle::Folded(path);
+        });
         EXPECT_NE(it, added.end()) << "the residue list names " << path << ", which is not there";
         if (it != added.end()) added.erase(it);
     }

@@ -27,9 +27,9 @@ namespace {
 using jx::kProducts;
 using jx::Product;
 
-constexpr DWORD kWindowTimeoutMs = 15000;    // start-up waits a second before the window shows
+constexpr DWORD kWindowTimeoutMs = 15000;  // start-up waits a second before the window shows
 constexpr DWORD kCommandTimeoutMs = 15000;
-constexpr DWORD kShellTimeoutMs = 20000;     // a shell start through an association
+constexpr DWORD kShellTimeoutMs = 20000;  // a shell start through an association
 
 const char* const kReleaseEvent = "JXTest.UninstallerRelease";
 const char* const kClasses = "Software\\Classes\\";
@@ -61,7 +61,8 @@ UninstallerMark ReadMark(const std::string& path) {
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line == "ended") mark.ended = true;
-        if (const size_t eq = line.find('='); eq != std::string::npos) mark.values[line.substr(0, eq)] = line.substr(eq + 1);
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            mark.values[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return mark;
 }
@@ -203,7 +204,8 @@ TEST_F(PackagesCommandsEndToEnd, ADemoOpensTheWorkbookThroughTheShellAndTheProgr
     ASSERT_TRUE(app.WaitExit(kCommandTimeoutMs, &code));
     EXPECT_EQ(code, 0u);
     ASSERT_TRUE(robot::WaitFor([&] { return jxtest::Exists(opened); }, kShellTimeoutMs, "the workbook to open"));
-    EXPECT_TRUE(ContainsNoCase(jxtest::ReadTextFile(opened), Folder(dode) + "\\JX-Dode.xls")) << jxtest::ReadTextFile(opened);
+    EXPECT_TRUE(ContainsNoCase(jxtest::ReadTextFile(opened), Folder(dode) + "\\JX-Dode.xls"))
+        << jxtest::ReadTextFile(opened);
 }
 
 TEST_F(PackagesCommandsEndToEnd, AMissingDemoWorkbookFailsQuietlyAndTheProgramStillEnds) {
@@ -271,8 +273,10 @@ TEST_F(PackagesCommandsEndToEnd, DownloadOpensTheAddressMinimizesTheWindowAndWri
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_EQ(robot::ControlText(window, dode.uninstallId), "Download");
     ASSERT_TRUE(robot::Click(window, dode.uninstallId));
-    ASSERT_TRUE(robot::WaitFor([&] { return jxtest::Exists(opened); }, kShellTimeoutMs, "the download address to open"));
-    EXPECT_TRUE(ContainsNoCase(jxtest::ReadTextFile(opened), std::string(JX_VENDOR_HOST) + "/downloads/vorn/jx-calc.exe"))
+    ASSERT_TRUE(
+        robot::WaitFor([&] { return jxtest::Exists(opened); }, kShellTimeoutMs, "the download address to open"));
+    EXPECT_TRUE(
+        ContainsNoCase(jxtest::ReadTextFile(opened), std::string(JX_VENDOR_HOST) + "/downloads/vorn/jx-calc.exe"))
         << jxtest::ReadTextFile(opened);
     ASSERT_TRUE(robot::WaitFor([&] { return Minimized(); }, kCommandTimeoutMs, "the window to minimize"));
     ASSERT_TRUE(robot::Settle(window));
@@ -303,9 +307,9 @@ TEST_F(PackagesCommandsEndToEnd, WithAnotherProductInstalledTheUninstallerIsWait
 
     SetEvent(release);
     ASSERT_TRUE(robot::WaitFor([&] { return ReadMark(markFile).ended; }, kCommandTimeoutMs, "the uninstaller to end"));
-    ASSERT_TRUE(robot::WaitFor(
-        [&] { return !Minimized() && robot::ControlText(window, dode.uninstallId) == "Download"; }, kCommandTimeoutMs,
-        "the window back, the row offering the download"));
+    ASSERT_TRUE(
+        robot::WaitFor([&] { return !Minimized() && robot::ControlText(window, dode.uninstallId) == "Download"; },
+                       kCommandTimeoutMs, "the window back, the row offering the download"));
     ASSERT_TRUE(robot::Settle(window));
     EXPECT_FALSE(robot::IsEnabled(window, dode.demoId));
     EXPECT_FALSE(robot::IsEnabled(window, dode.checkId));
@@ -328,7 +332,7 @@ TEST_F(PackagesCommandsEndToEnd, WithAnotherProductInstalledTheUninstallerIsWait
 TEST_F(PackagesCommandsEndToEnd, AsTheLastMarkedProductTheRemovalCopyOpensAndTheProgramEndsWithoutWaiting) {
     const Product& dida = kProducts[jx::kDida];
     Install(dida, true);
-    Install(kProducts[jx::kVurev], false);   // installed, but with no "Installed" mark: not counted
+    Install(kProducts[jx::kVurev], false);  // installed, but with no "Installed" mark: not counted
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(ClickUninstall(dida, IDYES));
 
@@ -365,7 +369,7 @@ TEST_F(PackagesCommandsEndToEnd, VededWithoutItsUninstallerSaysSoCaptionedWithTh
     const Product& veded = kProducts[jx::kVeded];
     const std::string folder = Family() + "\\VORN\\JxViruv";
     Install(veded, true, folder);
-    DeleteFileA((folder + "\\JXViruvDel.exe").c_str());   // the uninstaller the Veded installer places
+    DeleteFileA((folder + "\\JXViruvDel.exe").c_str());  // the uninstaller the Veded installer places
     Install(kProducts[jx::kZadavo], true);
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(ClickUninstall(veded, IDYES));
@@ -386,7 +390,8 @@ TEST_F(PackagesCommandsEndToEnd, TheDeveloperBoxesRecordTheirValuesAndJXGPCopies
     const Product& turbolizer = kProducts[jx::kTurbolizer];
     Install(turbolizer, true);
     const std::string folder = Folder(turbolizer);
-    for (const char* variant : {"lfcore1x.exe", "lfcore1g.exe"}) jxtest::WriteTextFile(folder + "\\" + variant, variant);
+    for (const char* variant : {"lfcore1x.exe", "lfcore1g.exe"})
+        jxtest::WriteTextFile(folder + "\\" + variant, variant);
     jxtest::WriteTextFile(folder + "\\lfcore1.exe", "in use");
     ASSERT_NO_FATAL_FAILURE(Open({{"USERNAME", JX_DEVELOPER_LOGIN}}));
     ASSERT_TRUE(robot::IsShown(window, 1014));
@@ -399,7 +404,8 @@ TEST_F(PackagesCommandsEndToEnd, TheDeveloperBoxesRecordTheirValuesAndJXGPCopies
         ASSERT_TRUE(robot::WaitFor([&] { return Setting(ProductKey(turbolizer), "JXGP") == gp; }, kCommandTimeoutMs,
                                    "JXGP written"));
         ASSERT_TRUE(robot::Settle(window));
-        EXPECT_EQ(jxtest::ReadTextFile(folder + "\\lfcore1.exe"), std::string(gp) == "1" ? "lfcore1g.exe" : "lfcore1x.exe");
+        EXPECT_EQ(jxtest::ReadTextFile(folder + "\\lfcore1.exe"),
+                  std::string(gp) == "1" ? "lfcore1g.exe" : "lfcore1x.exe");
     }
     for (const char* noXla : {"1", "0"}) {
         ASSERT_TRUE(robot::Click(window, 1016));

@@ -44,7 +44,7 @@ public:
     std::map<int, int> boxes;
     std::map<int, bool> enabled;
     std::map<int, std::string> captions;
-    std::vector<std::string> events;   // what happened to the window, in order
+    std::vector<std::string> events;  // what happened to the window, in order
     // Plays the started program while the command waits for it.
     std::function<void(const std::string& program)> onRun;
 
@@ -245,6 +245,7 @@ TEST_P(PackagesShortcutDeletion, AskedFirstAndTheCaptionFollowsTheFile) {
     EXPECT_EQ(packages::DesktopPauseShortcutExists(), c.kept ? 1 : 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Packages, PackagesShortcutDeletion,
     ::testing::Values(DeleteCase{"Yes", IDYES, false, false, {"caption 4 Create Shortcut"}},
@@ -252,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The delete fails: the button still offers the deletion.
                       DeleteCase{"YesButWriteProtected", IDYES, true, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Web Site ------------------------------------------------------------------------------------
 
@@ -269,8 +271,8 @@ struct GpCase {
     const char* name;
     int box;
     const char* written;
-    const char* copied;   // the variant "lfcore1.exe" holds afterwards; nullptr: unchanged
-    std::vector<std::string> variants;   // present in Turbolizer's folder
+    const char* copied;                 // the variant "lfcore1.exe" holds afterwards; nullptr: unchanged
+    std::vector<std::string> variants;  // present in Turbolizer's folder
 };
 
 void PrintTo(const GpCase& c, std::ostream* os) { *os << c.name; }
@@ -294,12 +296,14 @@ TEST_P(PackagesJXGPBox, RecordsTheChoiceAndCopiesTheVariant) {
     EXPECT_TRUE(view.events.empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Packages, PackagesJXGPBox,
     ::testing::Values(GpCase{"Set", 1, "1", "lfcore1g.exe", {"lfcore1x.exe", "lfcore1g.exe"}},
                       GpCase{"Cleared", 0, "0", "lfcore1x.exe", {"lfcore1x.exe", "lfcore1g.exe"}},
                       GpCase{"VariantMissing", 1, "1", nullptr, {"lfcore1x.exe"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PackagesCommands, JXGPWithTurbolizerPausedOnlyRecordsTheChoice) {
     const std::string folder = Folder(jx::kTurbolizer);
@@ -388,8 +392,8 @@ TEST_F(PackagesUninstall, AnUninstallerThatLeavesTheSettingsLeavesADisabledUnins
 
 TEST_F(PackagesUninstall, TheLastMarkedProductOpensItsRemovalCopyAndClosesWithoutWaiting) {
     Install(jx::kDida);
-    MarkInstalled(jx::kDida);   // its own mark does not count
-    Install(jx::kDode);         // installed, but its installer wrote no mark
+    MarkInstalled(jx::kDida);  // its own mark does not count
+    Install(jx::kDode);        // installed, but its installer wrote no mark
     RecordingView view = Click(jx::kDida);
     const std::string copy = jx::ToLower(Base()) + "\\\\JXZeviDel.exe";
     EXPECT_EQ(ReadTextFile(copy), "Dida uninstaller");
@@ -447,10 +451,10 @@ TEST_F(PackagesUninstall, VededWithoutItsUninstallerSaysSoCaptionedWithThePath) 
 // An earlier Veded release placed "jxQuickdel.exe"; the current uninstaller wins where both are.
 struct VededUninstallerCase {
     const char* name;
-    std::string installFolder;                // below the scratch folder
-    std::vector<std::string> uninstallers;    // in the install folder, each holding its own name
-    std::string copyFolder;                   // where the removal copy lands
-    std::string started;                      // the uninstaller that was copied
+    std::string installFolder;              // below the scratch folder
+    std::vector<std::string> uninstallers;  // in the install folder, each holding its own name
+    std::string copyFolder;                 // where the removal copy lands
+    std::string started;                    // the uninstaller that was copied
 };
 
 void PrintTo(const VededUninstallerCase& c, std::ostream* os) { *os << c.name; }
@@ -473,6 +477,7 @@ TEST_P(PackagesVededUninstaller, TheCurrentUninstallerFirstThenTheEarlierOne) {
     EXPECT_EQ(view.events[1], "run " + copy + " as JXViruvDel.exe");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Packages, PackagesVededUninstaller,
     ::testing::Values(
@@ -484,6 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
         VededUninstallerCase{"Both", "Base\\VORN\\JxViruv", {"jxQuickdel.exe", "JXViruvDel.exe"}, "Base\\",
                              "JXViruvDel.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PackagesUninstall, AnotherProductsMissingUninstallerIsNotReportedAndTheRowIsUpdated) {
     Install(jx::kDoved);
@@ -538,7 +544,7 @@ TEST_F(PackagesUninstall, WhileExcelRunsNothingHappens) {
     MarkInstalled(jx::kZadavo);
     exceldouble::RunningExcel excel;
     ASSERT_TRUE(excel.ready()) << excel.error();
-    for (int row : {jx::kDode, jx::kVurev}) {   // an uninstall and a download
+    for (int row : {jx::kDode, jx::kVurev}) {  // an uninstall and a download
         SCOPED_TRACE(kProducts[row].name);
         Boxes().Clear();
         RecordingView view;
@@ -558,9 +564,9 @@ TEST_F(PackagesUninstall, WhileExcelRunsNothingHappens) {
 struct RemovalCase {
     const char* name;
     int row;
-    std::string installFolder;   // below the scratch folder
-    std::string copyFolder;      // the same; the copy's path is this, "\" and the copy's name
-    bool lowerCased;             // the copy's path is lower-cased up to its name
+    std::string installFolder;  // below the scratch folder
+    std::string copyFolder;     // the same; the copy's path is this, "\" and the copy's name
+    bool lowerCased;            // the copy's path is lower-cased up to its name
 };
 
 void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
@@ -580,6 +586,7 @@ TEST_P(PackagesRemovalCopyPlace, TheUninstallerIsCopiedThereAndStartedFromThere)
     EXPECT_EQ(view.events[1], "run " + copy + " as " + p.removalCopy);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Packages, PackagesRemovalCopyPlace,
     ::testing::Values(
@@ -596,6 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No folder part in the install folder: the copy lands beside the uninstaller.
         RemovalCase{"NoFolderPart", jx::kDode, "Elsewhere\\Calc", "Elsewhere\\Calc", true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- The shared pivot add-in once its products are gone -----------------------------------------
 

@@ -22,8 +22,8 @@ namespace {
 using jx::kProducts;
 using jx::Product;
 
-constexpr DWORD kWindowTimeoutMs = 15000;   // start-up waits a second before the window shows
-constexpr DWORD kPassTimeoutMs = 30000;     // the automatic pass: three seconds plus the switches
+constexpr DWORD kWindowTimeoutMs = 15000;  // start-up waits a second before the window shows
+constexpr DWORD kPassTimeoutMs = 30000;    // the automatic pass: three seconds plus the switches
 constexpr DWORD kSecondCopyTimeoutMs = 5000;
 constexpr DWORD kCommandTimeoutMs = 15000;  // a pause: half a second plus a hidden Excel's run
 
@@ -32,7 +32,7 @@ const char* const kReturnFileClass = "JXTest.ReturnFile";
 const char* const kReturnFileExtension = ".jxwb";
 
 enum class Is { Active, Paused, Missing };
-using Family = std::array<Is, 7>;   // one state per catalog row
+using Family = std::array<Is, 7>;  // one state per catalog row
 
 constexpr Is A = Is::Active, P = Is::Paused, M = Is::Missing;
 
@@ -79,19 +79,19 @@ protected:
     }
 
     void TearDown() override {
-        app.Kill();   // a program still running must not disturb the next case
+        app.Kill();  // a program still running must not disturb the next case
         jxtest::DeleteRegTree(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileExtension,
                               jxtest::kView64);
-        jxtest::DeleteRegTree(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileClass, jxtest::kView64);
+        jxtest::DeleteRegTree(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileClass,
+                              jxtest::kView64);
         OfficeWorld::TearDown();
     }
 
     // Every command bar of the family and Excel's two reset bars, all visible, never reset.
     static std::vector<exceldouble::Bar> FamilyBars() {
         std::vector<exceldouble::Bar> bars;
-        for (const char* name : {"JX-Excel", "JX-Dida", "JX-Veded", "JX Doved", "JX-Vurev", "JX-ChartRange",
-                                 "JX-Split", "Doved Tool", "Turbolizer", "File", "Standard"})
-            {
+        for (const char* name : {"JX-Excel", "JX-Dida", "JX-Veded", "JX Doved", "JX-Vurev", "JX-ChartRange", "JX-Split",
+                                 "Doved Tool", "Turbolizer", "File", "Standard"}) {
             exceldouble::Bar bar;
             bar.name = name;
             bars.push_back(bar);
@@ -164,7 +164,8 @@ protected:
     void Switch(const Product& p, Is expected, const robot::Where& where = robot::Where::current()) {
         SCOPED_TRACE(testing::Message() << "switching " << p.name << " from line " << where.line());
         ASSERT_TRUE(robot::Click(window, p.checkId));
-        ASSERT_TRUE(robot::WaitFor([&] { return StateOf(p) == expected; }, kCommandTimeoutMs, "the settings to change"));
+        ASSERT_TRUE(
+            robot::WaitFor([&] { return StateOf(p) == expected; }, kCommandTimeoutMs, "the settings to change"));
         if (expected == Is::Paused) {
             ASSERT_TRUE(robot::WaitFor(ExcelQuit, kCommandTimeoutMs, "the hidden Excel to quit"));
             ASSERT_TRUE(robot::WaitFor([&] { return !robot::FindDialog(app.id(), ""); }, kCommandTimeoutMs,
@@ -192,15 +193,16 @@ protected:
         EXPECT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), handler.c_str(), FALSE));
         jxtest::RegSet(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileExtension, "",
                        kReturnFileClass, jxtest::kView64);
-        jxtest::RegSet(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kReturnFileClass + "\\shell\\open\\command",
-                       "", "\"" + handler + "\" \"%1\"", jxtest::kView64);
+        jxtest::RegSet(HKEY_LOCAL_MACHINE,
+                       std::string("Software\\Classes\\") + kReturnFileClass + "\\shell\\open\\command", "",
+                       "\"" + handler + "\" \"%1\"", jxtest::kView64);
         return Path("handler.started");
     }
 
     // Puts a stand-in where Excel.exe would be; it leaves "Excel.started" when started.
     std::string InstallExcelStandIn() {
-        EXPECT_TRUE(CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), (excelFolder + "Excel.exe").c_str(),
-                              FALSE));
+        EXPECT_TRUE(
+            CopyFileA((jxtest::ToolsFolder() + "\\standin.exe").c_str(), (excelFolder + "Excel.exe").c_str(), FALSE));
         return excelFolder + "Excel.started";
     }
 
@@ -231,7 +233,8 @@ TEST_F(PackagesEndToEnd, RowsShowActivePausedAndMissingProductsAndASecondCopyEnd
     robot::Process second;
     ASSERT_TRUE(second.Start(jxtest::DeliverablesFolder() + "\\" + jx::kPackageManagerExe, scratch));
     DWORD code = 1;
-    ASSERT_TRUE(second.WaitExit(kSecondCopyTimeoutMs, &code)) << "a copy that opened its window would wait for the user";
+    ASSERT_TRUE(second.WaitExit(kSecondCopyTimeoutMs, &code))
+        << "a copy that opened its window would wait for the user";
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(app.Running());
     EXPECT_EQ(robot::FindDialog(app.id(), jx::kMainWindowTitle), window);
@@ -386,8 +389,8 @@ TEST_F(PackagesOnMicrosoft365, ExcelIsFoundItsXLSTARTTakesTheAddinsAndBackToExce
 
 struct AutomaticCase {
     const char* name;
-    const char* mode;      // "AutoPause"
-    const char* package;   // "AutoPackage"
+    const char* mode;     // "AutoPause"
+    const char* package;  // "AutoPackage"
     Family before, after;
 };
 
@@ -442,6 +445,7 @@ TEST_P(AutomaticPass, SwitchesTheRequestedProductsAndClosesByItself) {
     EXPECT_EQ(exceldouble::ReadState().Find("File")->resets, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Modes, AutomaticPass,
     testing::Values(
@@ -453,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
         AutomaticCase{"SettingsKeyIsNotTurbolizersName", "1", "Lattiform", {M, A, M, M, A, M, M},
                       {M, A, M, M, A, M, M}}),
     [](const testing::TestParamInfo<AutomaticCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(Unattended, WhileExcelRunsTheRefusalIsShownAndTheRequestIsStillConsumed) {
     const Product& dode = kProducts[jx::kDode];

@@ -115,15 +115,14 @@ protected:
         packages::ApplyRowStates(view);
     }
 
-
-    std::vector<int> waits;   // every wait of the steps, in milliseconds, in order
+    std::vector<int> waits;  // every wait of the steps, in milliseconds, in order
 };
 
 // --- Status scan ------------------------------------------------------------------------------
 
 struct RowCase {
     const char* name;
-    const char* installFolder;    // nullptr: value missing
+    const char* installFolder;  // nullptr: value missing
     const char* pausedFolder;
     int checkEnabled, checked, demoEnabled, lastEnabled;
     const char* lastCaption;
@@ -213,8 +212,8 @@ TEST_F(PackagesLogic, RefreshShowsChangesMadeOutsideTheWindow) {
 
 struct ExcelCase {
     const char* name;
-    std::vector<int> versions;      // registered, each with folder "C:\Office<v>\"
-    const char* folder;             // FindExcelFolder's folder, and the stored "Excelfolder" afterwards
+    std::vector<int> versions;  // registered, each with folder "C:\Office<v>\"
+    const char* folder;         // FindExcelFolder's folder, and the stored "Excelfolder" afterwards
 };
 
 void PrintTo(const ExcelCase& c, std::ostream* os) { *os << c.name; }
@@ -232,6 +231,7 @@ TEST_P(ExcelFolders, NewestVersionWinsAndIsStored) {
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scan, ExcelFolders,
     ::testing::Values(ExcelCase{"Only16", {16}, "C:\\Office16\\"},
@@ -241,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExcelCase{"TwelveAndNine", {9, 12}, "C:\\Office12\\"},
                       ExcelCase{"Eight", {8}, "C:\\Office8\\"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PackagesLogic, NoExcelVersionIsReportedAndLeavesTheFolderEmpty) {
     DeleteWorldKeys();
@@ -368,7 +369,7 @@ TEST_F(PackagesLogic, ActivatingTurbolizerBringsItsAddinsAndTheSharedPivot) {
     view.Click(jx::kTurbolizer);
     for (const char* f : {"vornconvert.xla", "jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"})
         EXPECT_EQ(ReadTextFile(InXLStart(f)), "folder") << f;
-    EXPECT_EQ(packages::State().turbolizerActiveCopy, 0);   // kept by the scan, not by the switch
+    EXPECT_EQ(packages::State().turbolizerActiveCopy, 0);  // kept by the scan, not by the switch
 }
 
 TEST_F(PackagesLogic, PausingDovedWhileTurbolizerIsActiveLeavesNoSharedPivot) {
@@ -454,9 +455,9 @@ TEST_F(PackagesLogic, AProductThatIsNotInstalledTakesThePauseBranch) {
 // folders; an activation brings the earlier one only into a folder without the current one.
 struct GenerationCase {
     const char* name;
-    std::vector<std::string> inFolder;    // the product folder's add-ins
-    std::vector<std::string> loaded;      // in both start-up folders while active
-    std::vector<std::string> activated;   // in both start-up folders after a pause and an activation
+    std::vector<std::string> inFolder;   // the product folder's add-ins
+    std::vector<std::string> loaded;     // in both start-up folders while active
+    std::vector<std::string> activated;  // in both start-up folders after a pause and an activation
 };
 
 void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.name; }
@@ -497,6 +498,7 @@ TEST_P(VededGenerations, APauseTakesEveryGenerationOutAndActivationBringsOnlyOne
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Veded, VededGenerations,
     ::testing::Values(GenerationCase{"Earlier", {"jxquick.xla"}, {"jxquick.xla"}, {"jxquick.xla"}},
@@ -507,14 +509,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Paused with no add-in of either generation in Excel's folders.
                       GenerationCase{"EarlierNotLoaded", {"jxquick.xla"}, {}, {"jxquick.xla"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Mended: Excel's copy is never the one that is lost ----------------------------------------
 
 struct LostFolderCase {
     const char* name;
     int row;
-    std::vector<std::string> extras;     // besides the product's add-in
-    std::vector<std::string> kept;       // must still be in Excel's XLStart after the pause
+    std::vector<std::string> extras;  // besides the product's add-in
+    std::vector<std::string> kept;    // must still be in Excel's XLStart after the pause
 };
 
 void PrintTo(const LostFolderCase& c, std::ostream* os) { *os << c.name; }
@@ -539,6 +542,7 @@ TEST_P(LostFolder, PausingKeepsExcelsCopyWhenTheFolderCannotTakeItBack) {
     EXPECT_FALSE(view.Enabled(kProducts[c.row].demoId));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pause, LostFolder,
     ::testing::Values(LostFolderCase{"Zadavo", jx::kZadavo, {"JXCommon.xla"}, {"jxformat.xla", "JXCommon.xla"}},
@@ -548,6 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"vornconvert.xla", "jxpivot.xla", "jxsplit.xla"}},
                       LostFolderCase{"Dida", jx::kDida, {}, {"jxstat.xla"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PackagesLogic, PausedDovedKeepsItsFirstPivotWhenTheFolderHasNone) {
     Install(jx::kDoved, true, {"jxpivot1.xla"});
@@ -573,10 +578,9 @@ void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
 
 class Toolbars : public ::testing::TestWithParam<BarsCase> {};
 
-TEST_P(Toolbars, HiddenBarsFollowWhatStaysActive) {
-    EXPECT_EQ(packages::BarsToHide(GetParam().in), GetParam().hidden);
-}
+TEST_P(Toolbars, HiddenBarsFollowWhatStaysActive) { EXPECT_EQ(packages::BarsToHide(GetParam().in), GetParam().hidden); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Adjust, Toolbars,
     ::testing::Values(
@@ -590,6 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Doved Tool", "Turbolizer"}},
         BarsCase{"DidaPaused", {1, 0, true, false}, {"JX-Dida", "JX Doved", "JX-Vurev", "Doved Tool", "Turbolizer"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PackagesLogic, AutomaticModeOnlyWaitsInsteadOfAdjusting) {
     FakeView view;
@@ -648,7 +653,7 @@ struct ToggleCase {
     const char* name;
     int mode;
     const char* package;
-    std::vector<int> toggled;   // rows that change
+    std::vector<int> toggled;  // rows that change
 };
 
 void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
@@ -673,6 +678,7 @@ TEST_P(AutomaticToggle, OnlyTheNamedProductOrEveryProductToggles) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Automatic, AutomaticToggle,
     ::testing::Values(ToggleCase{"Dode", 1, "JXCalc", {jx::kDode}},
@@ -683,10 +689,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"NegativeModeTogglesOnlyTheNamed", -1, "JXCalc", {jx::kDode}},
                       ToggleCase{"ModeFourTogglesAll", 4, "", {0, 1, 2, 3, 4, 5, 6}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(AutomaticMode, SettingTextsGiveTheirSignedIntegerValue) {
-    const std::pair<const char*, int> cases[] = {{"", 0},   {"abc", 0}, {"2", 2},   {"-1", -1},
-                                                 {"+3", 3}, {"-", 0},   {"4x", 4},  {"-2x", -2}};
+    const std::pair<const char*, int> cases[] = {{"", 0},   {"abc", 0}, {"2", 2},  {"-1", -1},
+                                                 {"+3", 3}, {"-", 0},   {"4x", 4}, {"-2x", -2}};
     for (const auto& [text, value] : cases) EXPECT_EQ(packages::IntegerValue(text), value) << text;
 }
 
@@ -883,8 +890,8 @@ TEST_F(PackagesWithExcel, BackToExcelWhileExcelRunsSpeaksOnlyInteractively) {
 
 TEST_F(PackagesWithExcel, ToolbarAdjustmentHidesWhatNoActiveProductNeeds) {
     std::vector<exceldouble::Bar> bars;
-    for (const char* name : {"JX-Excel", "JX-Dida", "JX-Veded", "JX-Vurev", "JX-ChartRange", "JX-Split",
-                             "Doved Tool", "Turbolizer", "File", "Standard"})
+    for (const char* name : {"JX-Excel", "JX-Dida", "JX-Veded", "JX-Vurev", "JX-ChartRange", "JX-Split", "Doved Tool",
+                             "Turbolizer", "File", "Standard"})
         bars.push_back(exceldouble::Bar::Named(name));
     // "JX Doved" was never installed here: its row changes nothing.
     exceldouble::SeedState(bars);

@@ -101,7 +101,7 @@ TEST_F(PackagesWindow, StartUpShowsEveryRowAndTheWindowsOwnControls) {
 struct LoginCase {
     const char* name;
     std::string login;
-    const char* tamskNoXla;   // nullptr: missing
+    const char* tamskNoXla;  // nullptr: missing
     bool shown;
     bool xlstartChecked;
 };
@@ -128,6 +128,7 @@ std::string OtherCase(std::string login) {
     return login;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Start, DeveloperLogin,
     ::testing::Values(LoginCase{"Developer", JX_DEVELOPER_LOGIN, nullptr, true, true},
@@ -136,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginCase{"OtherCase", OtherCase(JX_DEVELOPER_LOGIN), nullptr, false, true},
                       LoginCase{"User", "tester", "1", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PackagesWindow, AnExistingDesktopShortcutOffersItsDeletion) {
     MakeFolders(userProfile + "\\Desktop");
@@ -146,7 +148,8 @@ TEST_F(PackagesWindow, AnExistingDesktopShortcutOffersItsDeletion) {
 
 TEST_F(PackagesWindow, ACheckBoxClickActivatesAndPausesItsProduct) {
     Install(jx::kDode, false);
-    exceldouble::SeedState({exceldouble::Bar::Named("File"), exceldouble::Bar::Named("Standard"), exceldouble::Bar::Named("JX-Vurev")});
+    exceldouble::SeedState(
+        {exceldouble::Bar::Named("File"), exceldouble::Bar::Named("Standard"), exceldouble::Bar::Named("JX-Vurev")});
     ASSERT_NE(Open(), nullptr);
     const jx::Product& d = kProducts[jx::kDode];
     Click(d.checkId);
@@ -176,7 +179,7 @@ TEST_F(PackagesWindow, RefreshShowsTheStoreAgain) {
     ASSERT_TRUE(Checked(v.checkId));
     RegSet(HKEY_LOCAL_MACHINE, Key(jx::kVeded), "Installfolder", "");
     RegSet(HKEY_LOCAL_MACHINE, Key(jx::kVeded), "Installfolder1", Folder(jx::kVeded));
-    EXPECT_TRUE(Checked(v.checkId));   // the window does not poll
+    EXPECT_TRUE(Checked(v.checkId));  // the window does not poll
     Click(IDC_REFRESH);
     EXPECT_FALSE(Checked(v.checkId));
     EXPECT_FALSE(Enabled(v.demoId));
@@ -235,8 +238,7 @@ TEST_F(PackagesWindow, EveryProductLabelShowsItsWholeNameOrFillsTheRoomBesideIts
         EXPECT_LT(rect.right, button.left) << "never up to the button";
         if (rect.left + TextWidth(hwnd, label, p.displayName) <= button.left - gap)
             EXPECT_GE(width, TextWidth(hwnd, label, p.displayName)) << "the whole name fits";
-        else
-            EXPECT_GE(rect.right, button.left - gap) << "the label fills the room";
+        else EXPECT_GE(rect.right, button.left - gap) << "the label fills the room";
     }
 }
 

@@ -28,7 +28,7 @@ protected:
         robot::ReportToGoogleTest();
     }
     void TearDown() override {
-        app.Kill();   // a program still running must not disturb the next case
+        app.Kill();  // a program still running must not disturb the next case
         VededWorld::TearDown();
     }
 
@@ -292,10 +292,12 @@ TEST_P(ForeignInstallFolder, TheUsersFilesSurviveAndTheOtherStepsStillRun) {
     EXPECT_TRUE(exceldouble::ReadState().Find("JX-Veded")->deleted);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignInstallFolder, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "AUsersFolderRecorded" : "NoneRecorded");
                          });
+// clang-format on
 
 // ---- Excel failing the toolbar clean-up -------------------------------------------------------
 

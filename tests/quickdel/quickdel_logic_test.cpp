@@ -131,11 +131,10 @@ TEST_F(QuickdelLogic, AsTheLastProductEverythingOfTheFamilyGoes) {
     // The working folder ends in the user's profile.
     EXPECT_EQ(jx::CurrentFolder(), userProfile);
 
-    EXPECT_EQ(ToolbarWork(), (std::vector<std::string>{
-                                 "Application.visible=0", "Application.screenupdating=0",
-                                 "CommandBar JX-Veded.visible=1", "CommandBar JX-Veded.delete",
-                                 "CommandBar JX-Pause.delete", "CommandBar cell.reset",
-                                 "CommandBar Column.reset", "Application.quit"}));
+    EXPECT_EQ(ToolbarWork(), (std::vector<std::string>{"Application.visible=0", "Application.screenupdating=0",
+                                                       "CommandBar JX-Veded.visible=1", "CommandBar JX-Veded.delete",
+                                                       "CommandBar JX-Pause.delete", "CommandBar cell.reset",
+                                                       "CommandBar Column.reset", "Application.quit"}));
     const exceldouble::State bars = exceldouble::ReadState();
     EXPECT_TRUE(bars.Find("JX-Veded")->deleted);
     EXPECT_TRUE(bars.Find("JX-Pause")->deleted);
@@ -192,19 +191,19 @@ TEST_F(QuickdelLogic, ASecondRunFindsNothingMoreToRemoveButTheCommandBarsAgain) 
     EXPECT_EQ(bars.Find("cell")->resets, 2);
     EXPECT_EQ(bars.Find("Column")->resets, 2);
     // The deleted bars are looked up again and not found; nothing else changes.
-    EXPECT_EQ(ToolbarWork(), (std::vector<std::string>{"Application.visible=0", "Application.screenupdating=0",
-                                                       "CommandBar cell.reset", "CommandBar Column.reset",
-                                                       "Application.quit"}));
+    EXPECT_EQ(ToolbarWork(),
+              (std::vector<std::string>{"Application.visible=0", "Application.screenupdating=0",
+                                        "CommandBar cell.reset", "CommandBar Column.reset", "Application.quit"}));
 }
 
 // ---- Other products: the pause add-in, the last-product test and the command bars ------------
 
 struct OtherProductCase {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> settings;   // "<key>/<value name>", value
-    bool pauseAddinNeeded;   // the uninstaller keeps the pause add-in in Excel's start-up folder
-    bool lastProduct;        // the JX-Pause bar and the maker's whole key go
-    bool nothingLeft;        // the family's clean-up then takes the desktop shortcut and the user's pause add-in
+    std::vector<std::pair<std::string, std::string>> settings;  // "<key>/<value name>", value
+    bool pauseAddinNeeded;  // the uninstaller keeps the pause add-in in Excel's start-up folder
+    bool lastProduct;       // the JX-Pause bar and the maker's whole key go
+    bool nothingLeft;       // the family's clean-up then takes the desktop shortcut and the user's pause add-in
     bool q2Hidden, q3Hidden;
 };
 
@@ -240,6 +239,7 @@ TEST_P(OtherProducts, DecideWhatIsSharedAndWhichButtonsHide) {
     EXPECT_TRUE(bars.Find("JX-Excel")->visible && bars.Find("JX-Excel")->FindControl("Q4")->visible);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, OtherProducts,
     testing::Values(
@@ -281,17 +281,18 @@ INSTANTIATE_TEST_SUITE_P(
                           {"Lattiform/Installfolder", "D:\\p\\VORN\\turbolizer"}},
                          true, false, false, true, true}),
     [](const testing::TestParamInfo<OtherProductCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(QuickdelLogic, CommandBarsChangeInTheirOrderWhileOtherProductsStay) {
     InstallVeded();
     SetProductValue("JXFormat", "Installfolder", "D:\\p\\VORN\\jxformat");
     SetProductValue("Lattiform", "Installfolder", "D:\\p\\VORN\\turbolizer");
     ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
-    EXPECT_EQ(ToolbarWork(), (std::vector<std::string>{
-                                 "Application.visible=0", "Application.screenupdating=0",
-                                 "CommandBar JX-Veded.visible=1", "CommandBar JX-Veded.delete",
-                                 "Control Turbolizer/Q2.visible=0", "Control JX-Excel/Q3.visible=0",
-                                 "CommandBar cell.reset", "CommandBar Column.reset", "Application.quit"}));
+    EXPECT_EQ(ToolbarWork(),
+              (std::vector<std::string>{"Application.visible=0", "Application.screenupdating=0",
+                                        "CommandBar JX-Veded.visible=1", "CommandBar JX-Veded.delete",
+                                        "Control Turbolizer/Q2.visible=0", "Control JX-Excel/Q3.visible=0",
+                                        "CommandBar cell.reset", "CommandBar Column.reset", "Application.quit"}));
 }
 
 TEST_F(QuickdelLogic, AnExcelFolderWithoutTrailingBackslashStillNamesItsStartupFolder) {
@@ -417,8 +418,8 @@ TEST_F(QuickdelLogic, UnknownFoldersNeverNameFilesAtTheDriveRoot) {
 
 struct UserRootCase {
     const char* name;
-    std::vector<std::pair<int, std::string>> versions;   // user-root InstallRoot "Path"; "#" stores a number
-    const char* expected;                                 // "setting" or a folder name
+    std::vector<std::pair<int, std::string>> versions;  // user-root InstallRoot "Path"; "#" stores a number
+    const char* expected;                               // "setting" or a folder name
 };
 
 void PrintTo(const UserRootCase& c, std::ostream* os) { *os << c.name; }
@@ -476,8 +477,8 @@ TEST_F(QuickdelLogic, AnOlderLowerCaseProductFolderIsEmptiedToo) {
 
 struct ForeignFolderCase {
     const char* name;
-    const char* folder;   // the install folder's text; "<scratch>" stands for the scratch folder
-    const char* filled;   // the folder whose files (and "Samples" files) must stay
+    const char* folder;  // the install folder's text; "<scratch>" stands for the scratch folder
+    const char* filled;  // the folder whose files (and "Samples" files) must stay
 };
 
 void PrintTo(const ForeignFolderCase& c, std::ostream* os) { *os << c.name; }
@@ -534,7 +535,7 @@ enum class LinkAt { Samples, InstallFolder, AmongTheFiles, UninstallProgramsFold
 struct LinkedFolderCase {
     const char* name;
     LinkAt at;
-    bool targetHasFiles;   // the folder outside the family's that the link points at
+    bool targetHasFiles;  // the folder outside the family's that the link points at
 };
 
 void PrintTo(const LinkedFolderCase& c, std::ostream* os) { *os << c.name; }
@@ -614,6 +615,7 @@ TEST_P(MakerProductFolder, OnlyAnAbsoluteFolderInVornIsOurs) {
     EXPECT_EQ(quickdel::IsMakerProductFolder(GetParam().folder), GetParam().ours) << GetParam().folder;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, MakerProductFolder,
     testing::Values(FolderRuleCase{"C:\\ProgramData\\VORN\\JxViruv", true},
@@ -635,6 +637,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderRuleCase{"C:\\ProgramData\\VORN\\...", false},
                     FolderRuleCase{"\\\\VORN\\JxViruv", false},
                     FolderRuleCase{"\\\\server\\VORN\\JxViruv", false}));
+// clang-format on
 
 TEST(MakerProductFolderLength, APathTooLongForWindowsIsNotOurs) {
     EXPECT_FALSE(quickdel::IsMakerProductFolder("C:\\" + std::string(260, 'x') + "\\VORN\\JxViruv"));

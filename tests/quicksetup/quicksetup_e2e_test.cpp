@@ -20,9 +20,9 @@ namespace {
 
 using namespace jxtest;
 
-constexpr DWORD kRunTimeoutMs = 30000;   // a whole install: copies, two shortcuts, a shell start
+constexpr DWORD kRunTimeoutMs = 30000;  // a whole install: copies, two shortcuts, a shell start
 constexpr DWORD kBoxTimeoutMs = 15000;
-constexpr DWORD kDllNotFound = 0xC0000135;   // the exit status of a program whose library is missing
+constexpr DWORD kDllNotFound = 0xC0000135;  // the exit status of a program whose library is missing
 
 const char* const kWorkbookClass = "JXTest.VededWorkbook";
 const char* const kClasses = "Software\\Classes\\";
@@ -107,7 +107,7 @@ protected:
         pageOpened = Path("browser.started");
         handlers_.push_back(std::make_unique<ClassesValue>(".xls", kWorkbookClass));
         handlers_.push_back(std::make_unique<ClassesValue>(std::string(kWorkbookClass) + "\\shell\\open\\command",
-                                                          "\"" + Path("workbook.exe") + "\" \"%1\" %*"));
+                                                           "\"" + Path("workbook.exe") + "\" \"%1\" %*"));
         handlers_.push_back(
             std::make_unique<ClassesValue>("http\\shell\\open\\command", "\"" + Path("browser.exe") + "\" \"%1\""));
     }
@@ -203,7 +203,8 @@ TEST_F(SetupEndToEnd, ASecondRunKeepsTheFirstInstallValuesAndTheUsersNewerChartD
     RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "BestPct", "0");
     WriteTextFile(installFolder + "\\ChartDeck.xls", "the user's chart deck");
     SetWriteTime(installFolder + "\\ChartDeck.xls", kSourceTime + 500);
-    for (const char* name : {"JX-Viruv_T.xls", "ChartDeck.xls", "JXViruvDel.exe", "JXViruvDelete.exe", "JXPackages.exe"})
+    for (const char* name :
+         {"JX-Viruv_T.xls", "ChartDeck.xls", "JXViruvDel.exe", "JXViruvDelete.exe", "JXPackages.exe"})
         PlaceSource(name, std::string(name) + " second release");
     DeleteFileA(workbookOpened.c_str());
 
@@ -266,7 +267,7 @@ TEST_F(SetupEndToEnd, OnceExcelIsClosedYesGoesOnWithTheInstall) {
     ASSERT_NO_FATAL_FAILURE(Answer(kExcelOpen, "JX-Veded Setup", IDYES));
     robot::Box again = robot::WaitBox(app.id(), kExcelOpen, kBoxTimeoutMs);
     ASSERT_TRUE(again);
-    excel.reset();   // the user closes Excel
+    excel.reset();  // the user closes Excel
     ASSERT_TRUE(robot::Answer(again, IDYES));
     ASSERT_NO_FATAL_FAILURE(WaitEnd());
 
@@ -353,7 +354,8 @@ class SetupSharedDataOfThePrefix : public SetupEndToEnd {
 protected:
     void SetUp() override {
         SetupEndToEnd::SetUp();
-        ASSERT_TRUE(Exists("C:\\ProgramData\\Start Menu") && Exists("C:\\Documents and Settings\\All Users\\Application Data"))
+        ASSERT_TRUE(Exists("C:\\ProgramData\\Start Menu") &&
+                    Exists("C:\\Documents and Settings\\All Users\\Application Data"))
             << "this prefix lacks the compatibility junctions a user's Windows has (scripts/make-prefix.sh)";
         for (const auto& path : Leftovers())
             ASSERT_FALSE(Exists(path)) << "the prefix already holds " << path << "; the test would remove it";
@@ -385,7 +387,8 @@ TEST_F(SetupSharedDataOfThePrefix, TheDesktopShortcutLeadsToTheInstalledPackageM
     const LinkInfo desktop = ReadLink(DesktopShortcut());
     ASSERT_TRUE(desktop.loaded);
     EXPECT_EQ(desktop.target, kDesktopTarget);
-    EXPECT_EQ(ReadTextFile(desktop.target), FromSource("JXPackages.exe")) << "the fixed target names the installed file";
+    EXPECT_EQ(ReadTextFile(desktop.target), FromSource("JXPackages.exe"))
+        << "the fixed target names the installed file";
     const LinkInfo uninstall =
         ReadLink("C:\\ProgramData\\Start Menu\\Programs\\JX-Excel Uninstall Programs\\Uninstall JX-Veded.lnk");
     ASSERT_TRUE(uninstall.loaded);

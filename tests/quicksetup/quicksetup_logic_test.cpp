@@ -88,7 +88,7 @@ protected:
         SetWriteTime(path, kSourceTime + secondsFromSource);
     }
 
-    std::vector<int> excelOpen;   // the running-Excel test's answers for the next run
+    std::vector<int> excelOpen;  // the running-Excel test's answers for the next run
     RecordingView view;
     std::vector<int> waits;
     std::string dateBefore, dateAfter;
@@ -232,8 +232,8 @@ TEST_F(SetupLogic, ReinstallingAPausedVededIsAFirstInstall) {
 
 struct TargetCase {
     const char* name;
-    long long secondsFromSource;   // the existing target's time against the source's
-    bool whenNewerReplaced;        // what the newer-file rule does with it
+    long long secondsFromSource;  // the existing target's time against the source's
+    bool whenNewerReplaced;       // what the newer-file rule does with it
 };
 void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
@@ -294,8 +294,8 @@ TEST_F(SetupLogic, TheDeveloperSwitchKeepsTheUsersFolderButNotExcelsFromTheAddin
 
 struct ExcelOpenCase {
     const char* name;
-    std::vector<int> excelOpen;   // the running-Excel test's answers
-    std::vector<int> answers;     // the user's answers to the question
+    std::vector<int> excelOpen;  // the running-Excel test's answers
+    std::vector<int> answers;    // the user's answers to the question
     bool installs;
 };
 void PrintTo(const ExcelOpenCase& c, std::ostream* os) { *os << c.name; }
@@ -328,23 +328,25 @@ TEST_P(SetupWhileExcelIsOpen, YesAsksAgainUntilExcelIsClosedAndNoChangesNothing)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Answers, SetupWhileExcelIsOpen,
     testing::Values(ExcelOpenCase{"YesUntilExcelIsClosed", {1, 1, 0}, {IDYES, IDYES}, true},
                     ExcelOpenCase{"NoAtOnce", {1}, {IDNO}, false},
                     ExcelOpenCase{"NoAfterYes", {1, 1, 1}, {IDYES, IDNO}, false}),
     [](const testing::TestParamInfo<ExcelOpenCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Registration {
     int version;
     REGSAM view;
-    const char* folder;   // in the scratch folder; null: the value is a number, not text
+    const char* folder;  // in the scratch folder; null: the value is a number, not text
 };
 
 struct ExcelSearchCase {
     const char* name;
     std::vector<Registration> registered;
-    const char* found;   // the folder that wins; null: no Excel; "": an unreadable value ends the search
+    const char* found;  // the folder that wins; null: no Excel; "": an unreadable value ends the search
 };
 void PrintTo(const ExcelSearchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -396,6 +398,7 @@ TEST_P(SetupExcelSearch, TakesTheNewestOfficeFromSixteenToEightInEitherView) {
 
 constexpr REGSAM k32 = kView32, k64 = kView64;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Offices, SetupExcelSearch,
     testing::Values(
@@ -414,6 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Excel's start-up folder.
         ExcelSearchCase{"UnreadableNewestEndsTheSearch", {{14, k32, nullptr}, {12, k32, "Office12"}}, ""}),
     [](const testing::TestParamInfo<ExcelSearchCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct WarningCase {
     const char* name;
@@ -440,11 +444,13 @@ TEST_P(SetupExcel2007, TheWarningIsShownAndTheInstallGoesOn) {
     EXPECT_EQ(view.events, kCompleteRun);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Reasons, SetupExcel2007,
     testing::Values(WarningCase{"OfficeNoTwelve", "Software\\VORN\\JXViruv", "OfficeNo", "12"},
                     WarningCase{"Office12Flag", "Software\\Test", "Office12Flag", "1"}),
     [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- The base folder ----------------------------------------------------------------------------
 
@@ -544,17 +550,21 @@ TEST_P(SetupStillRefused, ABaseFolderRefusedAfterTheChooserEndsTheInstallWithThe
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Choosers, SetupStillRefused,
-    testing::Values(ChooserCase{"NoChooser", Chooser::Missing}, ChooserCase{"InTheSourceFolder", Chooser::InTheSourceFolder},
+    testing::Values(ChooserCase{"NoChooser", Chooser::Missing},
+                    ChooserCase{"InTheSourceFolder", Chooser::InTheSourceFolder},
                     ChooserCase{"OnTheSearchPath", Chooser::OnTheSearchPath}),
     [](const testing::TestParamInfo<ChooserCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(SetupLogic, AChooserThatMakesTheBaseFolderUsableLetsTheInstallGoOnThere) {
     RefuseWrites(sharedData);
     const std::string blocker = RefuseWrites(userProfile);
     // The chooser frees the profile folder, the base folder the installer tests again.
-    ASSERT_TRUE(CopyFileA((ToolsFolder() + "\\clearing_standin.exe").c_str(), (source + "\\InstallDir.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA((ToolsFolder() + "\\clearing_standin.exe").c_str(), (source + "\\InstallDir.exe").c_str(), FALSE));
     WriteTextFile(source + "\\InstallDir.clear", blocker + "\r\n");
 
     ASSERT_NO_FATAL_FAILURE(Run());
@@ -599,7 +609,7 @@ TEST_F(SetupLogic, WithoutAProfileVariableNoDesktopShortcutLandsAtTheDriveRoot) 
 struct LongCase {
     const char* name;
     const char* variable;
-    std::vector<std::string> placed;   // where the install may add files in the scratch folder
+    std::vector<std::string> placed;  // where the install may add files in the scratch folder
 };
 void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
 
@@ -645,7 +655,7 @@ TEST_F(SetupLogic, AnInstallFolderTooLongForWindowsIsAFolderThatCannotBeUsed) {
     // The shared data folder itself is a usable folder, but the product's files in it would not
     // have a Windows path.
     const std::string prefix = Path("");
-    const size_t sharedLength = MAX_PATH - 25;   // room for the probe, not for "\VORN\JXViruv\JXViruvDelete.exe"
+    const size_t sharedLength = MAX_PATH - 25;  // room for the probe, not for "\VORN\JXViruv\JXViruvDelete.exe"
     const std::string longAllUsers = prefix + std::string(sharedLength - prefix.size() - 17, 'u');
     const std::string longShared = longAllUsers + "\\Application Data";
     ASSERT_EQ(longShared.size(), sharedLength);

@@ -25,8 +25,8 @@ protected:
             << "the Excel double is not registered in this prefix: run scripts/register-excel-double.sh";
     }
     void TearDown() override {
-        for (const char* name : {"JX_EXCEL_DOUBLE_STATE", "JX_EXCEL_DOUBLE_LOG", "JX_EXCEL_DOUBLE_REFUSE",
-                                 "JX_EXCEL_DOUBLE_UNKNOWN"})
+        for (const char* name :
+             {"JX_EXCEL_DOUBLE_STATE", "JX_EXCEL_DOUBLE_LOG", "JX_EXCEL_DOUBLE_REFUSE", "JX_EXCEL_DOUBLE_UNKNOWN"})
             SetEnvironmentVariableA(name, nullptr);
         CleanWorld::TearDown();
     }
@@ -101,8 +101,9 @@ inline void EnterCallerCom(CallerCom c) {
 }
 
 inline ComState Expected(CallerCom c) {
-    return c == CallerCom::None ? ComState::None
-                                : c == CallerCom::Apartment ? ComState::Apartment : ComState::Multithreaded;
+    return c == CallerCom::None        ? ComState::None
+           : c == CallerCom::Apartment ? ComState::Apartment
+                                       : ComState::Multithreaded;
 }
 
 inline void LeaveCallerCom(CallerCom c) {

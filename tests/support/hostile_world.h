@@ -35,7 +35,8 @@ inline std::string Lower(std::string text) {
 
 // --- Raw settings of any type and shape ------------------------------------------------------
 
-inline void RegSetRaw(HKEY root, const std::string& key, const std::string& name, DWORD type, const std::string& bytes) {
+inline void RegSetRaw(HKEY root, const std::string& key, const std::string& name, DWORD type,
+                      const std::string& bytes) {
     HKEY h;
     const REGSAM view = root == HKEY_LOCAL_MACHINE ? jxtest::kView32 : 0;
     ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &h, nullptr), ERROR_SUCCESS)
@@ -170,7 +171,7 @@ inline bool Allowed(const std::string& text, const std::vector<std::string>& tex
 // How the robot answers a question: Yes or No; a box with OK only gets OK.
 struct Player {
     int questionAnswer = IDYES;
-    int maxBoxes = 8;   // a box asked again and again is answered this often, then No
+    int maxBoxes = 8;  // a box asked again and again is answered this often, then No
     std::vector<std::string> seen;
 };
 
@@ -186,8 +187,9 @@ inline bool PlayUntil(const std::vector<robot::Process*>& apps, Player& player, 
             for (const robot::Box& box : robot::Boxes(app->id())) {
                 player.seen.push_back(box.text);
                 const bool question = robot::Control(box.window, IDYES) != nullptr;
-                const int answer = !question ? IDOK : (int)player.seen.size() > player.maxBoxes ? IDNO
-                                                                                                 : player.questionAnswer;
+                const int answer = !question                                   ? IDOK
+                                   : (int)player.seen.size() > player.maxBoxes ? IDNO
+                                                                               : player.questionAnswer;
                 robot::Answer(box, answer);
             }
         }
@@ -209,7 +211,8 @@ inline void ExpectCleanEnd(robot::Process& app, const Player& player, const std:
     EXPECT_TRUE(app.WaitExit(timeoutMs, &code)) << "the program did not end by itself";
     EXPECT_EQ(code, 0u) << "exit code 0x" << std::hex << code;
     EXPECT_FALSE(CrashDialogShown()) << "Wine's crash dialog";
-    for (const auto& text : player.seen) EXPECT_TRUE(Allowed(text, texts)) << "a box not of the program: \"" << text << "\"";
+    for (const auto& text : player.seen)
+        EXPECT_TRUE(Allowed(text, texts)) << "a box not of the program: \"" << text << "\"";
 }
 
 // --- The report ---------------------------------------------------------------------------------
@@ -248,10 +251,17 @@ enum class Switch { Normal, HugeLine, Negative, Text, Locked };
 inline HANDLE PlaceSwitch(const std::string& folder, Switch s) {
     const std::string path = folder + "\\messages.txt";
     switch (s) {
-    case Switch::Normal: return nullptr;
-    case Switch::HugeLine: jxtest::WriteTextFile(path, std::string(1 << 20, '0') + "\r\n1\r\n"); return nullptr;
-    case Switch::Negative: jxtest::WriteTextFile(path, "-5\r\n"); return nullptr;
-    case Switch::Text: jxtest::WriteTextFile(path, "verbose please\r\n"); return nullptr;
+    case Switch::Normal:
+        return nullptr;
+    case Switch::HugeLine:
+        jxtest::WriteTextFile(path, std::string(1 << 20, '0') + "\r\n1\r\n");
+        return nullptr;
+    case Switch::Negative:
+        jxtest::WriteTextFile(path, "-5\r\n");
+        return nullptr;
+    case Switch::Text:
+        jxtest::WriteTextFile(path, "verbose please\r\n");
+        return nullptr;
     case Switch::Locked: {
         jxtest::WriteTextFile(path, "1\r\n");
         HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -274,7 +284,9 @@ std::vector<Damage<H>> EnvironmentDamage(std::function<std::string(H&)> scratchO
     for (const char* variable : {"APPDATA", "USERPROFILE", "ALLUSERSPROFILE"}) {
         const std::string v = variable;
         damage.push_back({v + "Empty", [v](H& h) { h.environment = {{v, ""}}; }});
-        damage.push_back({v + "PointsNowhere", [v, scratchOf](H& h) { h.environment = {{v, scratchOf(h) + "\\nowhere\\at all"}}; }});
+        damage.push_back({v + "PointsNowhere", [v, scratchOf](H& h) {
+                              h.environment = {{v, scratchOf(h) + "\\nowhere\\at all"}};
+                          }});
         damage.push_back({v + "IsAFile", [v, scratchOf](H& h) {
                               const std::string file = scratchOf(h) + "\\env-file";
                               jxtest::WriteTextFile(file, "a file");

@@ -51,8 +51,8 @@ protected:
     // Veded installed and active, as the installer leaves it; the machine's Office registered
     // with the same Excel folder unless told otherwise.
     void InstallVeded(bool registerOffice = true) {
-        for (const char* file : {"JXViruv.xla", "JXPause.xla", "JX-Veded.xls", "JXViruv.xls", "JXViruvDel.exe",
-                                 "JXViruvDelete.exe"})
+        for (const char* file :
+             {"JXViruv.xla", "JXPause.xla", "JX-Veded.xls", "JXViruv.xls", "JXViruvDel.exe", "JXViruvDelete.exe"})
             WriteTextFile(installFolder + "\\" + file, file);
         for (const char* file : {"ChartDeck.xls", "ChartDeck1.xls", "ViruvWords.xls"})
             WriteTextFile(samples + "\\" + file, file);
@@ -66,12 +66,19 @@ protected:
 
         RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "StartUpExcel", userStartup);
         RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "ExcelFolder", excelFolder + "\\");
-        const std::vector<std::pair<const char*, std::string>> values = {
-            {"Installfolder", installFolder}, {"Installed", "03/14/2024"},   {"IDate", "03/14/2024"},
-            {"FirstTime", "1"},               {"VersionCtrl", "7.1"},        {"ExcelFolder", excelFolder + "\\"},
-            {"AllUserFolder", uninstallFolder}, {"BestPct", "70"},           {"DemoMode", "1"},
-            {"JXViruv", "1"},                 {"JXQNet", "1"},               {"JXQTotal", "1"},
-            {"JXQFit", "1"}};
+        const std::vector<std::pair<const char*, std::string>> values = {{"Installfolder", installFolder},
+                                                                         {"Installed", "03/14/2024"},
+                                                                         {"IDate", "03/14/2024"},
+                                                                         {"FirstTime", "1"},
+                                                                         {"VersionCtrl", "7.1"},
+                                                                         {"ExcelFolder", excelFolder + "\\"},
+                                                                         {"AllUserFolder", uninstallFolder},
+                                                                         {"BestPct", "70"},
+                                                                         {"DemoMode", "1"},
+                                                                         {"JXViruv", "1"},
+                                                                         {"JXQNet", "1"},
+                                                                         {"JXQTotal", "1"},
+                                                                         {"JXQFit", "1"}};
         for (const auto& [name, value] : values) RegSet(HKEY_LOCAL_MACHINE, kVededKey, name, value);
         if (registerOffice) RegisterOffice(Office().version, excelFolder + "\\", Office().view);
 
@@ -113,7 +120,7 @@ protected:
     bool VededKeyExists() const { return RegKeyExists(HKEY_LOCAL_MACHINE, kVededKey); }
     bool MakerKeyExists() const { return RegKeyExists(HKEY_LOCAL_MACHINE, kMakerKey); }
 
-    std::string excelFolder;      // without trailing backslash; the settings hold it with one
+    std::string excelFolder;  // without trailing backslash; the settings hold it with one
     std::string excelStartup, userStartup;
     std::string sharedData, makerFolder, installFolder, samples;
     std::string uninstallFolder, uninstallShortcut, desktopShortcut, packageManager;

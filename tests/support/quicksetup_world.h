@@ -17,10 +17,12 @@
 namespace jxtest {
 
 // Files of the source folder the install takes, and files it must leave alone.
+// clang-format off
 inline const std::vector<std::string> kVededSourceFiles = {
     "JXViruv.xla",    "JXPause.xla",    "JX-Viruv_T.xls",    "ChartDeck.xls", "ViruvWords.xls",
     "JXViruvDel.exe", "JXViruvDelete.exe", "JXPackages.exe", "QB_One.xls",    "QB_Two.xls",
 };
+// clang-format on
 // Names that only look like samples: another extension (also matched by "*.xls" through a short
 // 8.3 alias on Windows), another prefix, another kind of file.
 inline const std::vector<std::string> kNotSamples = {"QB_Three.xlsx", "XQB_Four.xls", "Notes.txt"};
@@ -89,7 +91,9 @@ protected:
     static std::string Value(const std::string& name) {
         return RegGet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", name);
     }
-    static std::string MakerValue(const std::string& name) { return RegGet(HKEY_LOCAL_MACHINE, "Software\\VORN", name); }
+    static std::string MakerValue(const std::string& name) {
+        return RegGet(HKEY_LOCAL_MACHINE, "Software\\VORN", name);
+    }
     // The names of the product key's values, at the machine root.
     static std::set<std::string> ValueNames(const std::string& key = "Software\\VORN\\JXViruv") {
         std::set<std::string> names;
@@ -113,9 +117,8 @@ protected:
 
     // The install folder's listing after a first install from the standard source folder.
     static std::set<std::string> FullInstallFolder() {
-        return {"Samples",        "Samples\\QB_One.xls", "Samples\\QB_Two.xls", "JX-Veded.xls",
-                "JX-Viruv1.xls",  "ChartDeck1.xls",      "ChartDeck.xls",       "ViruvWords.xls",
-                "JXViruvDel.exe", "JXViruvDelete.exe"};
+        return {"Samples",        "Samples\\QB_One.xls", "Samples\\QB_Two.xls", "JX-Veded.xls",   "JX-Viruv1.xls",
+                "ChartDeck1.xls", "ChartDeck.xls",       "ViruvWords.xls",      "JXViruvDel.exe", "JXViruvDelete.exe"};
     }
     // The same under a base folder, with the package manager beside the maker's folder.
     static std::set<std::string> FullBaseFolder() {
@@ -147,9 +150,9 @@ protected:
         for (const char* mark : {"JXViruv", "JXQNet", "JXQTotal", "JXQFit"}) EXPECT_EQ(Value(mark), "1") << mark;
         EXPECT_EQ(Value("VersionCtrl"), "7.1");
         EXPECT_EQ(Value("AllUserFolder"), UninstallPrograms());
-        EXPECT_EQ(ValueNames(), (std::set<std::string>{"ExcelFolder", "BestPct", "Installfolder", "FirstTime",
-                                                        "Installed", "IDate", "JXViruv", "JXQNet", "JXQTotal",
-                                                        "JXQFit", "VersionCtrl", "AllUserFolder"}));
+        EXPECT_EQ(ValueNames(),
+                  (std::set<std::string>{"ExcelFolder", "BestPct", "Installfolder", "FirstTime", "Installed", "IDate",
+                                         "JXViruv", "JXQNet", "JXQTotal", "JXQFit", "VersionCtrl", "AllUserFolder"}));
 
         // Files: the base folder holds the product and the package manager, and nothing else.
         std::set<std::string> expected = FullBaseFolder();
@@ -160,9 +163,11 @@ protected:
         if (base == userProfile && appData.rfind(userProfile + "\\", 0) == 0) {
             const std::string inside = appData.substr(userProfile.size() + 1);
             for (const std::string& name : listed)
-                if ((inside + "\\").rfind(name + "\\", 0) == 0 || name.rfind(inside + "\\", 0) == 0) expected.insert(name);
+                if ((inside + "\\").rfind(name + "\\", 0) == 0 || name.rfind(inside + "\\", 0) == 0)
+                    expected.insert(name);
         }
         EXPECT_EQ(listed, expected);
+        // clang-format off
         const std::pair<const char*, const char*> copies[] = {
             {"JX-Veded.xls", "JX-Viruv_T.xls"},       {"JX-Viruv1.xls", "JX-Viruv_T.xls"},
             {"ChartDeck1.xls", "ChartDeck.xls"},      {"ChartDeck.xls", "ChartDeck.xls"},
@@ -170,7 +175,9 @@ protected:
             {"JXViruvDelete.exe", "JXViruvDelete.exe"}, {"Samples\\QB_One.xls", "QB_One.xls"},
             {"Samples\\QB_Two.xls", "QB_Two.xls"},
         };
-        for (const auto& [target, from] : copies) EXPECT_EQ(ReadTextFile(install + "\\" + target), FromSource(from)) << target;
+        // clang-format on
+        for (const auto& [target, from] : copies)
+            EXPECT_EQ(ReadTextFile(install + "\\" + target), FromSource(from)) << target;
         EXPECT_EQ(ReadTextFile(base + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
 
         // Both add-ins in both start-up folders; the older Office's folder is left alone.
@@ -183,7 +190,8 @@ protected:
         // Shortcuts, read back through the link object.
         const LinkInfo uninstall = ReadLink(UninstallShortcut());
         ASSERT_TRUE(uninstall.loaded) << UninstallShortcut();
-        EXPECT_EQ(OutsideAnsiCodePage(install) ? uninstall.itemTarget : uninstall.target, install + "\\JXViruvDelete.exe");
+        EXPECT_EQ(OutsideAnsiCodePage(install) ? uninstall.itemTarget : uninstall.target,
+                  install + "\\JXViruvDelete.exe");
         EXPECT_EQ(uninstall.description, "Removing  JX-Veded from this computer");
         EXPECT_EQ(uninstall.workingFolder, "");
         EXPECT_EQ(uninstall.arguments, "");

@@ -86,7 +86,7 @@ std::string Text(HWND window);
 // The text of a dialog's control; a failure when the control is missing.
 std::string ControlText(HWND dialog, int id, const Where& where = Where::current());
 bool IsEnabled(HWND dialog, int id, const Where& where = Where::current());
-bool IsShown(HWND dialog, int id, const Where& where = Where::current());   // WS_VISIBLE of the control
+bool IsShown(HWND dialog, int id, const Where& where = Where::current());  // WS_VISIBLE of the control
 // BST_CHECKED of a check box (BM_GETCHECK).
 bool IsChecked(HWND dialog, int id, const Where& where = Where::current());
 
