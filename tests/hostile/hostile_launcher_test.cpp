@@ -4,13 +4,13 @@
 // package manager are stand-ins. Every case then checks the promise of hostile_world.h.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "catalog.h"
+#include "child_processes.h"
 #include "hostile_world.h"
 
 namespace {
@@ -28,27 +28,6 @@ struct Case {
     std::function<void(HostileLauncher&)> arrange;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-// Whether a process that this parent started still runs.
-bool ChildRunning(DWORD parent) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    // Wine's own helpers (its desktop, the shell's start program) may be started on the program's
-    // behalf when an environment variable names nothing; they are not the launcher's doing.
-    const auto wines = [](const char* exe) {
-        for (const char* own : {"explorer.exe", "start.exe", "winemenubuilder.exe", "conhost.exe", "services.exe",
-                                "plugplay.exe", "rpcss.exe", "svchost.exe", "winedevice.exe"})
-            if (lstrcmpiA(exe, own) == 0) return true;
-        return false;
-    };
-    for (BOOL ok = Process32First(snapshot, &entry); ok && !found; ok = Process32Next(snapshot, &entry))
-        found = entry.th32ParentProcessID == parent && entry.th32ProcessID != parent && !wines(entry.szExeFile);
-    CloseHandle(snapshot);
-    return found;
-}
 
 class HostileLauncher : public jxtest::CleanWorld, public testing::WithParamInterface<Case> {
 public:
@@ -105,7 +84,7 @@ protected:
     // Every program the launchers started has ended.
     bool ChildrenEnded() const {
         for (const robot::Process* p : {&app, &second})
-            if (p->id() && ChildRunning(p->id())) return false;
+            if (p->id() && jxtest::ChildRunning(p->id())) return false;
         return true;
     }
 

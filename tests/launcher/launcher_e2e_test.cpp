@@ -7,7 +7,6 @@
 // started) and by what lies in the profile folder.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "catalog.h"
+#include "child_processes.h"
 #include "robot_gtest.h"
 #include "world.h"
 
@@ -80,19 +80,6 @@ DWORD ProcessesCreated() {
     if (!QueryInformationJobObject(OwnJob(), JobObjectBasicAccountingInformation, &info, sizeof info, nullptr))
         return 0;
     return info.TotalProcesses;
-}
-
-// Whether a process that this parent started still runs.
-bool ChildRunning(DWORD parent) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return true;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL ok = Process32First(snapshot, &entry); ok && !found; ok = Process32Next(snapshot, &entry))
-        found = entry.th32ParentProcessID == parent && entry.th32ProcessID != parent;
-    CloseHandle(snapshot);
-    return found;
 }
 
 // The process's top-level dialogs, shown or not.
@@ -209,7 +196,7 @@ protected:
         DWORD code = 1;
         ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
         EXPECT_EQ(code, 0u);
-        ASSERT_TRUE(robot::WaitFor([&] { return !ChildRunning(app.id()); }, kRunTimeoutMs,
+        ASSERT_TRUE(robot::WaitFor([&] { return !jxtest::ChildRunning(app.id()); }, kRunTimeoutMs,
                                    "the programs the launcher started to end"));
     }
 
