@@ -19,7 +19,7 @@ namespace {
 using jxtest::Exists;
 using jxtest::Listing;
 
-constexpr DWORD kRunTimeoutMs = 30000;
+constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
 const char* const kTitle = "JX-Veded Setup";
 
 // "name=value" lines of the stand-in installer's mark; "file" lines collected by name.

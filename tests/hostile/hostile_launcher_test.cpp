@@ -19,7 +19,7 @@ using jx::kProducts;
 using jx::Product;
 using namespace hostile;
 
-constexpr DWORD kRunTimeoutMs = 20000;
+constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
 const std::vector<std::string> kTexts = {"Are you sure?"};
 
 class HostileLauncher;

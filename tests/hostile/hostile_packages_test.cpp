@@ -22,7 +22,7 @@ using jx::kProducts;
 using jx::Product;
 using namespace hostile;
 
-constexpr DWORD kWindowTimeoutMs = 20000;
+constexpr DWORD kWindowTimeoutMs = robot::kProgramTimeoutMs;
 constexpr DWORD kRunTimeoutMs = 45000;
 constexpr DWORD kQuietMs = 1200;  // how long the window must stay idle before the next click
 constexpr DWORD kPassMs = 12000;  // an automatic pass ends well within this

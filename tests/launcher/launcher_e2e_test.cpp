@@ -23,7 +23,7 @@ namespace {
 using jx::kProducts;
 using jx::Product;
 
-constexpr DWORD kRunTimeoutMs = 15000;
+constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
 const char* const kQuestion = "Are you sure?";
 const char* const kCopyName = "JXDelete.exe";
 const char* const kMarkExtension = ".started";

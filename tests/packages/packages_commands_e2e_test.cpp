@@ -27,9 +27,9 @@ namespace {
 using jx::kProducts;
 using jx::Product;
 
-constexpr DWORD kWindowTimeoutMs = 15000;  // start-up waits a second before the window shows
-constexpr DWORD kCommandTimeoutMs = 15000;
-constexpr DWORD kShellTimeoutMs = 20000;  // a shell start through an association
+constexpr DWORD kWindowTimeoutMs = robot::kProgramTimeoutMs;  // start-up waits a second before the window shows
+constexpr DWORD kCommandTimeoutMs = robot::kProgramTimeoutMs;
+constexpr DWORD kShellTimeoutMs = robot::kProgramTimeoutMs;  // a shell start through an association
 
 const char* const kReleaseEvent = "JXTest.UninstallerRelease";
 const char* const kClasses = "Software\\Classes\\";

@@ -22,10 +22,10 @@ namespace {
 using jx::kProducts;
 using jx::Product;
 
-constexpr DWORD kWindowTimeoutMs = 15000;  // start-up waits a second before the window shows
-constexpr DWORD kPassTimeoutMs = 30000;    // the automatic pass: three seconds plus the switches
+constexpr DWORD kWindowTimeoutMs = robot::kProgramTimeoutMs;  // start-up waits a second before the window shows
+constexpr DWORD kPassTimeoutMs = 30000;                       // the automatic pass: three seconds plus the switches
 constexpr DWORD kSecondCopyTimeoutMs = 5000;
-constexpr DWORD kCommandTimeoutMs = 15000;  // a pause: half a second plus a hidden Excel's run
+constexpr DWORD kCommandTimeoutMs = robot::kProgramTimeoutMs;  // a pause: half a second plus a hidden Excel's run
 
 const char* const kProgressText = "Adjusting Excel Tool Bars.....";
 const char* const kReturnFileClass = "JXTest.ReturnFile";

@@ -16,7 +16,7 @@ using namespace jxtest;
 namespace {
 
 // The two-second wait, the in-use test and a hidden Excel's run, with room for a slow prefix.
-constexpr DWORD kRunTimeoutMs = 30000;
+constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
 
 const char* const kDoneText = "JX-Veded has been uninstalled";
 const char* const kWarningText = "Exit Excel to Uninstall JX-Veded";

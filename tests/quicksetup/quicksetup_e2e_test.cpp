@@ -20,8 +20,8 @@ namespace {
 
 using namespace jxtest;
 
-constexpr DWORD kRunTimeoutMs = 30000;  // a whole install: copies, two shortcuts, a shell start
-constexpr DWORD kBoxTimeoutMs = 15000;
+constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;  // a whole install: copies, two shortcuts, a shell start
+constexpr DWORD kBoxTimeoutMs = robot::kProgramTimeoutMs;
 constexpr DWORD kDllNotFound = 0xC0000135;  // the exit status of a program whose library is missing
 
 const char* const kWorkbookClass = "JXTest.VededWorkbook";
