@@ -2,6 +2,25 @@
 # libraries): this same source tree configured again with the i686 toolchain, tests and tools off,
 # its deliverables into bin/x86. It is a step of this build, run on every build (its own make
 # decides what is out of date), so a build never leaves a stale 32-bit file behind.
+
+# Every JX_ setting of this build reaches the 32-bit build as it is here, a new one included, except
+# those the 32-bit build sets itself: its folders of the deliverables and of the release get /x86,
+# and it builds no tests, tools or 32-bit build of its own. Internal entries are what this build's
+# folders publish to each other (window templates and the like), not settings.
+set(JX_X86_OWN_SETTINGS JX_BUILD_X86 JX_BUILD_TOOLS JX_BUILD_TESTS JX_BIN_DIR JX_RELEASE_DIR)
+set(JX_X86_SETTINGS)
+get_property(JX_CACHE_ENTRIES GLOBAL PROPERTY CACHE_VARIABLES)
+foreach(entry IN LISTS JX_CACHE_ENTRIES)
+  if(NOT entry MATCHES "^JX_" OR entry IN_LIST JX_X86_OWN_SETTINGS)
+    continue()
+  endif()
+  get_property(type CACHE ${entry} PROPERTY TYPE)
+  if(type STREQUAL "INTERNAL" OR type STREQUAL "STATIC")
+    continue()
+  endif()
+  list(APPEND JX_X86_SETTINGS "-D${entry}:${type}=${${entry}}")
+endforeach()
+
 include(ExternalProject)
 ExternalProject_Add(deliverables_x86
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -11,14 +30,11 @@ ExternalProject_Add(deliverables_x86
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DJX_BIN_DIR=${JX_BIN_DIR}/x86
-    -DJX_DOWNLOADS_DIR=${JX_DOWNLOADS_DIR}
     -DJX_RELEASE_DIR=${JX_RELEASE_DIR}/x86
     -DJX_BUILD_X86=OFF
     -DJX_BUILD_TOOLS=OFF
     -DJX_BUILD_TESTS=OFF
-    -DJX_VENDOR_HOST=${JX_VENDOR_HOST}
-    -DJX_DEVELOPER_LOGIN=${JX_DEVELOPER_LOGIN}
-    -DJX_VERSION=${JX_VERSION}
+  CMAKE_CACHE_ARGS ${JX_X86_SETTINGS}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 add_dependencies(deliverables deliverables_x86)

@@ -21,20 +21,20 @@ const char* const kCommonAddinInUserFolder = "jxcommon.xla";
 // file, the product whose install folder must be set, and whether the row needs the common add-in.
 struct UserAddinRow {
     const char* file;
-    const char* gatingKey;
+    ProductRow gating;
     bool needsCommonAddin;
 };
 
 // Turbolizer uses the pivot add-in too, so "JXPivot.xla" travels with either product; only the
 // Doved rows and the other common-add-in products bring "JXCommon.xla" along.
 constexpr std::array<UserAddinRow, 7> kUserAddinRows{{
-    {"VORNConvert.xla", "Lattiform", false},
-    {"JXPivot.xla", "Lattiform", false},
-    {"JXPivot.xla", "JXPivot", true},
-    {"JXPivot1.xla", "JXPivot", true},
-    {"JXCalc.xla", "JXCalc", true},
-    {"JXChart.xla", "JXChart", true},
-    {"JXFormat.xla", "JXFormat", true},
+    {"VORNConvert.xla", kTurbolizer, false},
+    {"JXPivot.xla", kTurbolizer, false},
+    {"JXPivot.xla", kDoved, true},
+    {"JXPivot1.xla", kDoved, true},
+    {"JXCalc.xla", kDode, true},
+    {"JXChart.xla", kVurev, true},
+    {"JXFormat.xla", kZadavo, true},
 }};
 
 bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
@@ -47,7 +47,6 @@ std::string XLStartFolder() {
     if (GetEnv("APPDATA").empty()) return {};
     return UserXLStartFolder();
 }
-
 
 // Last-write time in whole seconds, as a directory listing shows it; false when it cannot be read.
 bool WriteSeconds(const std::string& path, unsigned long long& seconds) {
@@ -81,7 +80,7 @@ int ActivateAddin(const std::string& name) {
         if (!excelFolder.empty()) source = FileIn(ExcelStartupFolder(excelFolder, StartupSpelling::XLSTART), fileName);
     } else {
         fileName = name;
-        if (PathFits(name)) source = name;   // relative to the current folder
+        if (PathFits(name)) source = name;  // relative to the current folder
     }
 
     const std::string folder = XLStartFolder();
@@ -120,7 +119,7 @@ int CopyUserAddinsToExcel() {
     bool commonAddinWanted = false;
     for (const UserAddinRow& row : kUserAddinRows) {
         const std::string source = FileIn(userFolder, row.file);
-        if (source.empty() || !FileExists(source) || !IsActive(row.gatingKey)) continue;
+        if (source.empty() || !FileExists(source) || !IsActive(kProducts[row.gating].key)) continue;
         if (const std::string target = FileIn(excelStartUp, row.file); !target.empty()) CopyFileOver(source, target);
         if (row.needsCommonAddin) commonAddinWanted = true;
     }

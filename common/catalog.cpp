@@ -57,16 +57,19 @@ const char* const kDesktopShortcutName = "ZI-Vuvoridi Pause.lnk";
 const char* const kPackageManagerExe = "JXPackages.exe";
 const char* const kMainWindowTitle = "Pause/Download/Uninstall JX Products";
 
+// clang-format off
 const std::array<const char*, 10> kLeftoverCopies = {
     "_JXCalcDeleteMe.exe",     "_JXZeviDeleteMe.exe",       "_JXChartDeleteMe.exe", "_JXPivotDeleteMe.exe",
     "_JXTotalDeleteMe.exe",    "_TurbolizerDeleteMe.exe",   "_JXTurbolizerDeleteMe.exe",
     "JXSplitDel.exe",          "JXZeviDel.exe",             "JXViruvDel.exe",
 };
+// clang-format on
 const std::array<const char*, 4> kLeftoverProfileFiles = {"QCDDelete.exe", "JXDelete.exe", "TurbXLA1.exe",
-                                                           "TurbXLA.exe"};
-const std::array<const char*, 5> kCommonAddinKeys = {"JXFormat", "Sumora", "JXCalc", "JXChart", "JXPivot"};
+                                                          "TurbXLA.exe"};
+const std::array<const char*, 5> kCommonAddinKeys = {kProducts[kZadavo].key, kLegacyZadavoKey, kProducts[kDode].key,
+                                                     kProducts[kVurev].key, kProducts[kDoved].key};
 const std::array<const char*, 5> kCommonAddinHolders = {"jxpivot1.xla", "jxchart.xla", "jxcalc.xla", "jxformat.xla",
-                                                         "jxgp.xla"};
+                                                        "jxgp.xla"};
 
 namespace addins {
 const char* const kPivot = "jxpivot";

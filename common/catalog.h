@@ -29,8 +29,8 @@ struct Product {
     int demoId, checkId, uninstallId;
     // An earlier generation's names, for machines that still hold such an install (empty: none).
     // The current names come first wherever both could serve.
-    const char* earlierAddin;         // "jxquick.xla"
-    const char* earlierUninstaller;   // "jxQuickdel.exe"
+    const char* earlierAddin;        // "jxquick.xla"
+    const char* earlierUninstaller;  // "jxQuickdel.exe"
 };
 
 // The seven rows, top to bottom as the package manager shows them.
@@ -52,18 +52,18 @@ const Product& ProductForLauncher(std::string_view exeName);
 std::string RemovalCopyPath(const Product& product, const std::string& installFolder);
 
 // Named lists of the family.
-extern const char* const kLegacyZadavoKey;                         // "Sumora"
-extern const char* const kSplitKey;                                // "JXSplit"
-extern const char* const kSecondVurevKey;                          // "JXChart2"
-extern const char* const kCommonAddin;                             // "JXCommon.xla"
-extern const char* const kPauseAddin;                              // "jxpause.xla"
-extern const char* const kCustomAddin;                             // "vorncustom.xla"
-extern const char* const kGpAddin;                                 // "jxgp.xla"
-extern const char* const kDesktopShortcutName;                     // "ZI-Vuvoridi Pause.lnk"
-extern const char* const kPackageManagerExe;                       // "JXPackages.exe"
-extern const char* const kMainWindowTitle;                         // "Pause/Download/Uninstall JX Products"
-extern const std::array<const char*, 10> kLeftoverCopies;          // removal copies, old and new
-extern const std::array<const char*, 4> kLeftoverProfileFiles;     // in the user profile folder
+extern const char* const kLegacyZadavoKey;                      // "Sumora"
+extern const char* const kSplitKey;                             // "JXSplit"
+extern const char* const kSecondVurevKey;                       // "JXChart2"
+extern const char* const kCommonAddin;                          // "JXCommon.xla"
+extern const char* const kPauseAddin;                           // "jxpause.xla"
+extern const char* const kCustomAddin;                          // "vorncustom.xla"
+extern const char* const kGpAddin;                              // "jxgp.xla"
+extern const char* const kDesktopShortcutName;                  // "ZI-Vuvoridi Pause.lnk"
+extern const char* const kPackageManagerExe;                    // "JXPackages.exe"
+extern const char* const kMainWindowTitle;                      // "Pause/Download/Uninstall JX Products"
+extern const std::array<const char*, 10> kLeftoverCopies;       // removal copies, old and new
+extern const std::array<const char*, 4> kLeftoverProfileFiles;  // in the user profile folder
 // Products that need the common add-in, as settings keys in IsCommonAddinNeeded's order.
 extern const std::array<const char*, 5> kCommonAddinKeys;
 // Add-ins whose presence in the user's XLSTART folder keeps the common add-in there.
@@ -72,33 +72,33 @@ extern const std::array<const char*, 5> kCommonAddinHolders;
 // Add-ins that travel with a product's main add-in when it is paused or activated. The start-up
 // copy routine takes a base name (it adds ".xla"); file names are spelled as each rule uses them.
 namespace addins {
-extern const char* const kPivot;            // "jxpivot": Turbolizer's pivot add-in
-extern const char* const kSplit;            // "jxsplit": Turbolizer's split add-in
-extern const char* const kConvert;          // "vornconvert": Turbolizer's main add-in
-extern const char* const kChartRange;       // "jxchartrange": Vurev's range add-in
-extern const char* const kCommon;           // "jxcommon"
-extern const std::array<const char*, 2> kDovedPivots;   // "jxpivot1", "jxpivot2"
-extern const char* const kSharedPivotFile;  // "JXPivot2.xla": shared by Doved and Turbolizer
+extern const char* const kPivot;                       // "jxpivot": Turbolizer's pivot add-in
+extern const char* const kSplit;                       // "jxsplit": Turbolizer's split add-in
+extern const char* const kConvert;                     // "vornconvert": Turbolizer's main add-in
+extern const char* const kChartRange;                  // "jxchartrange": Vurev's range add-in
+extern const char* const kCommon;                      // "jxcommon"
+extern const std::array<const char*, 2> kDovedPivots;  // "jxpivot1", "jxpivot2"
+extern const char* const kSharedPivotFile;             // "JXPivot2.xla": shared by Doved and Turbolizer
 }  // namespace addins
 // "<base>.xla"
 std::string AddinFile(const char* base);
 
 // Command bars (toolbars) of the family and Excel's own that the programs reset.
 namespace toolbars {
-extern const char* const kJXExcel;        // "JX-Excel"
-extern const char* const kVurev;          // "JX-Vurev"
-extern const char* const kChartRange;     // "JX-ChartRange"
-extern const char* const kDoved;          // "JX Doved"
-extern const char* const kDovedTool;      // "Doved Tool"
-extern const char* const kTurbolizer;     // "Turbolizer"
-extern const char* const kSplit;          // "JX-Split"
-extern const char* const kDida;           // "JX-Dida"
-extern const char* const kVeded;          // "JX-Veded"
-extern const char* const kPause;          // "JX-Pause"
-extern const char* const kFile;           // "File"
-extern const char* const kStandard;       // "Standard"
-extern const char* const kCell;           // "cell"
-extern const char* const kColumn;         // "Column"
+extern const char* const kJXExcel;     // "JX-Excel"
+extern const char* const kVurev;       // "JX-Vurev"
+extern const char* const kChartRange;  // "JX-ChartRange"
+extern const char* const kDoved;       // "JX Doved"
+extern const char* const kDovedTool;   // "Doved Tool"
+extern const char* const kTurbolizer;  // "Turbolizer"
+extern const char* const kSplit;       // "JX-Split"
+extern const char* const kDida;        // "JX-Dida"
+extern const char* const kVeded;       // "JX-Veded"
+extern const char* const kPause;       // "JX-Pause"
+extern const char* const kFile;        // "File"
+extern const char* const kStandard;    // "Standard"
+extern const char* const kCell;        // "cell"
+extern const char* const kColumn;      // "Column"
 }  // namespace toolbars
 
 }  // namespace jx

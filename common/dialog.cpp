@@ -122,8 +122,7 @@ void Dialog::WidenLabelToText(const std::string& text, int rightLimit) {
     {
         const std::wstring wide = *Utf8ToWide(text, BadUtf8::Replace);
         FontContext dc(label, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
-        if (!dc.get() || !GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent))
-            return;
+        if (!dc.get() || !GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent)) return;
     }
     const RECT rect = RectInParent(label);
     const LONG right = std::min<LONG>(rect.left + extent.cx, rightLimit);
@@ -137,9 +136,7 @@ void Dialog::SetIcons(HICON big, HICON small) {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
-void Dialog::MakeTopmost() {
-    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+void Dialog::MakeTopmost() { SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 void Dialog::Minimize() { ShowWindow(hwnd_, SW_MINIMIZE); }
 

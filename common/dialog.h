@@ -3,7 +3,7 @@
 // integer check values and check boxes, and the picture drawn while it is minimized. Also the few
 // window and shell calls the programs' steps need, so that those steps stay free of platform calls.
 #pragma once
-#include "waits.h"   // a blocking wait; the window does not answer meanwhile
+#include "waits.h"  // a blocking wait; the window does not answer meanwhile
 #include <windows.h>
 
 #include <functional>
@@ -24,7 +24,7 @@ public:
     explicit Dialog(int templateId) : templateId_(templateId) {}
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
-    virtual ~Dialog();   // a modeless window still open is destroyed
+    virtual ~Dialog();  // a modeless window still open is destroyed
 
     // Shows the dialog modally and returns the result given to Close (-1 when it could not be made).
     INT_PTR DoModal(HWND owner = nullptr);

@@ -24,7 +24,7 @@ HRESULT AutoWrap(int kind, VARIANT* result, IDispatch* object, const wchar_t* me
 namespace detail {
 // Ends the program after a member lookup failed ("Failed Autowrap").
 [[noreturn]] void EndOnFailedLookup();
-}
+}  // namespace detail
 
 // A hidden Excel for one operation: started by Start(), ended by Quit() (or when it goes).
 class HiddenExcel {

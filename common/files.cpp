@@ -11,13 +11,13 @@
 namespace jx {
 
 namespace {
-// 1 for a call that worked; otherwise 0, and the failure traced for support.
-int Traced(bool worked, const char* operation, const std::string& target) {
-    if (worked) return 1;
+// True for a call that worked; otherwise false, and the failure traced for support.
+bool Traced(bool worked, const char* operation, const std::string& target) {
+    if (worked) return true;
     TraceFailure(operation, target);
-    return 0;
+    return false;
 }
-int Traced(BOOL worked, const char* operation, const std::string& target) {
+bool Traced(BOOL worked, const char* operation, const std::string& target) {
     return Traced(worked != FALSE, operation, target);
 }
 }  // namespace
@@ -61,48 +61,48 @@ std::string CollapseBackslashes(std::string path) {
 int FileExists(const std::string& path) {
     const auto p = WidePath(CollapseBackslashes(path));
     if (!p) return 0;
-    win::Handle h(CreateFileW(p->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::Handle h(CreateFileW(p->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return h ? 1 : 0;
 }
 
-int CopyFileOver(const std::string& source, const std::string& target) {
+bool CopyFileOver(const std::string& source, const std::string& target) {
     const auto from = WidePath(source), to = WidePath(target);
-    if (!from || !to) return 0;
+    if (!from || !to) return false;
     // Windows refuses to replace a read-only file; Wine leaves that to Unix permissions, which do
     // not stop the superuser. Honour the mark here so a protected file is never replaced.
     const DWORD attributes = GetFileAttributesW(to->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         TraceFailure("copy over a read-only file", target, ERROR_ACCESS_DENIED);
-        return 0;
+        return false;
     }
     return Traced(CopyFileW(from->c_str(), to->c_str(), FALSE), "copy", source + " -> " + target);
 }
 
-int CopyFileIfMissing(const std::string& source, const std::string& target) {
+bool CopyFileIfMissing(const std::string& source, const std::string& target) {
     const auto from = WidePath(source), to = WidePath(target);
-    if (!from || !to) return 0;
+    if (!from || !to) return false;
     return Traced(CopyFileW(from->c_str(), to->c_str(), TRUE), "copy if missing", source + " -> " + target);
 }
 
-int CreateEmptyFile(const std::string& path) {
+bool CreateEmptyFile(const std::string& path) {
     const auto wide = WidePath(path);
-    if (!wide) return 0;
+    if (!wide) return false;
     win::Handle h(CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return Traced(static_cast<bool>(h), "create file", path);
 }
 
-int DeleteFileAt(const std::string& path) {
+bool DeleteFileAt(const std::string& path) {
     const auto wide = WidePath(path);
-    if (!wide) return 0;
+    if (!wide) return false;
     return Traced(DeleteFileW(wide->c_str()), "delete", path);
 }
 
-int ClearReadOnlyMark(const std::string& path) {
+bool ClearReadOnlyMark(const std::string& path) {
     const auto wide = WidePath(path);
-    if (!wide) return 0;
+    if (!wide) return false;
     const DWORD attributes = GetFileAttributesW(wide->c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return 1;
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return true;
     return Traced(SetFileAttributesW(wide->c_str(), attributes & ~FILE_ATTRIBUTE_READONLY), "clear read-only mark",
                   path);
 }
@@ -113,21 +113,24 @@ DeleteOutcome DeleteOwnFile(const std::string& path) {
     if (DeleteFileAt(path)) return DeleteOutcome::Deleted;
     switch (GetLastError()) {
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return DeleteOutcome::InUse;
-    case ERROR_ACCESS_DENIED: return DeleteOutcome::Refused;
-    default: return DeleteOutcome::Failed;
+    case ERROR_LOCK_VIOLATION:
+        return DeleteOutcome::InUse;
+    case ERROR_ACCESS_DENIED:
+        return DeleteOutcome::Refused;
+    default:
+        return DeleteOutcome::Failed;
     }
 }
 
-int CreateFolder(const std::string& path) {
+bool CreateFolder(const std::string& path) {
     const auto wide = WidePath(path);
-    if (!wide) return 0;
-    if (CreateDirectoryW(wide->c_str(), nullptr)) return 1;
+    if (!wide) return false;
+    if (CreateDirectoryW(wide->c_str(), nullptr)) return true;
     const DWORD error = GetLastError();
     const DWORD attributes = GetFileAttributesW(wide->c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
     TraceFailure("create folder", path, error);
-    return 0;
+    return false;
 }
 
 bool IsLink(const std::string& path) {
@@ -137,12 +140,12 @@ bool IsLink(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-int RemoveFolder(const std::string& path) {
+bool RemoveFolder(const std::string& path) {
     const auto wide = WidePath(path);
-    if (!wide) return 0;
+    if (!wide) return false;
     if (IsLink(path)) {
         TraceFailure("remove folder (a link, left in place)", path, ERROR_ACCESS_DENIED);
-        return 0;
+        return false;
     }
     return Traced(RemoveDirectoryW(wide->c_str()), "remove folder", path);
 }
@@ -159,15 +162,15 @@ void EmptyAndRemoveFolder(const std::string& folder) {
     RemoveFolder(folder);
 }
 
-int RenameFile(const std::string& from, const std::string& to) {
+bool RenameFile(const std::string& from, const std::string& to) {
     const auto wideFrom = WidePath(from), wideTo = WidePath(to);
-    if (!wideFrom || !wideTo) return 0;
+    if (!wideFrom || !wideTo) return false;
     return Traced(MoveFileW(wideFrom->c_str(), wideTo->c_str()), "rename", from + " -> " + to);
 }
 
-int SetWorkingFolder(const std::string& folder) {
+bool SetWorkingFolder(const std::string& folder) {
     const auto wide = WidePath(folder);
-    if (!wide) return 0;
+    if (!wide) return false;
     return Traced(SetCurrentDirectoryW(wide->c_str()), "set working folder", folder);
 }
 
@@ -187,7 +190,7 @@ unsigned long WriteNewFile(const std::string& path, const void* data, unsigned l
     if (WriteFile(h.get(), data, size, &written, nullptr) && written == size) return ERROR_SUCCESS;
     const DWORD error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
     h.Close();
-    DeleteFileW(wide->c_str());   // this call made it: a half-written file goes again
+    DeleteFileW(wide->c_str());  // this call made it: a half-written file goes again
     return error;
 }
 
@@ -196,12 +199,12 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string
     const auto search = WidePath(FileIn(folder, pattern));
     if (!search) return entries;
     WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW(search->c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return entries;
-    do entries.push_back({WideToUtf8(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                          (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    while (FindNextFileW(h, &found));
-    FindClose(h);
+    const win::FindHandle listing(FindFirstFileW(search->c_str(), &found));
+    if (!listing) return entries;
+    do
+        entries.push_back({WideToUtf8(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+    while (FindNextFileW(listing.get(), &found));
     return entries;
 }
 

@@ -24,39 +24,40 @@ bool IsAbsolutePath(const std::string& path);
 // of a network path stays.
 std::string CollapseBackslashes(std::string path);
 // 1 when the file can be opened for reading; doubled backslashes after the first two characters
-// are taken as one. A folder answers 0.
+// are taken as one. A folder answers 0. A number as the family's rules give it, which callers
+// compare; the helpers below answer yes or no.
 int FileExists(const std::string& path);
 // Copies source over target (replacing it, unless it is marked read-only, as Windows does);
-// non-zero on success.
-int CopyFileOver(const std::string& source, const std::string& target);
-// Copies source to target only when target is missing; non-zero on success.
-int CopyFileIfMissing(const std::string& source, const std::string& target);
-// Creates (or empties) a file for writing and closes it again; non-zero on success.
-int CreateEmptyFile(const std::string& path);
-// Deletes a file; non-zero on success.
-int DeleteFileAt(const std::string& path);
+// true on success.
+bool CopyFileOver(const std::string& source, const std::string& target);
+// Copies source to target only when target is missing; true on success.
+bool CopyFileIfMissing(const std::string& source, const std::string& target);
+// Creates (or empties) a file for writing and closes it again; true on success.
+bool CreateEmptyFile(const std::string& path);
+// Deletes a file; true on success.
+bool DeleteFileAt(const std::string& path);
 // What the delete of a file the family placed itself came to.
 enum class DeleteOutcome {
     Deleted,
-    InUse,     // another program holds it open (a sharing or lock violation)
-    Refused,   // access denied: this user may not remove it, or it is a running program's own file
-    Failed,    // anything else, a missing file included
+    InUse,    // another program holds it open (a sharing or lock violation)
+    Refused,  // access denied: this user may not remove it, or it is a running program's own file
+    Failed,   // anything else, a missing file included
 };
 // Deletes a file the family placed itself, taking a read-only mark off it first: the family asked
 // for no such protection of its own copies, and the mark would keep the file for ever.
 DeleteOutcome DeleteOwnFile(const std::string& path);
-// Takes a read-only mark off a file the family placed itself; non-zero when it carries none after.
-int ClearReadOnlyMark(const std::string& path);
-// Creates one folder level; an existing folder is no error. Non-zero when the folder exists after.
-int CreateFolder(const std::string& path);
+// Takes a read-only mark off a file the family placed itself; true when it carries none after.
+bool ClearReadOnlyMark(const std::string& path);
+// Creates one folder level; an existing folder is no error. True when the folder exists after.
+bool CreateFolder(const std::string& path);
 // Whether the path names a link: a junction or a symbolic link, which another user may have put
 // where a folder of ours is expected, pointing anywhere on the machine. The attribute
 // FILE_ATTRIBUTE_REPARSE_POINT alone decides (Wine reports no real reparse tag); a missing path is
 // no link.
 bool IsLink(const std::string& path);
-// Removes an empty folder; non-zero on success. A link is refused and left in place: removing a
+// Removes an empty folder; true on success. A link is refused and left in place: removing a
 // directory link can remove its target (Wine does when the target is empty).
-int RemoveFolder(const std::string& path);
+bool RemoveFolder(const std::string& path);
 // Deletes the files the folder lists, except those whose names begin with "." (a user's or a
 // version control's, and the listing's own "." and ".."), then removes the folder if that emptied
 // it. Nothing is done through a link: a folder that is one is left whole, and a link among its
@@ -64,10 +65,10 @@ int RemoveFolder(const std::string& path);
 // What this cannot close: a folder or file another user made in advance where ours go, and a link
 // put in place between the look and the delete.
 void EmptyAndRemoveFolder(const std::string& folder);
-// Renames a file; fails (0) when the new name is taken, so nothing is replaced. Non-zero on success.
-int RenameFile(const std::string& from, const std::string& to);
-// Makes the folder the process's working folder; non-zero on success.
-int SetWorkingFolder(const std::string& folder);
+// Renames a file; fails when the new name is taken, so nothing is replaced. True on success.
+bool RenameFile(const std::string& from, const std::string& to);
+// Makes the folder the process's working folder; true on success.
+bool SetWorkingFolder(const std::string& folder);
 // For a program that makes a folder of its own and fills it (the download unpacking its files):
 // each answers ERROR_SUCCESS or Windows' error, which the program shows, and never takes over
 // what is already there.
@@ -80,7 +81,7 @@ unsigned long WriteNewFile(const std::string& path, const void* data, unsigned l
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
-    bool isLink = false;   // FILE_ATTRIBUTE_REPARSE_POINT, as the listing gives it: never go down into one
+    bool isLink = false;  // FILE_ATTRIBUTE_REPARSE_POINT, as the listing gives it: never go down into one
 };
 // What the pattern "<folder>\<pattern>" lists, in the order the file system gives it ("." and ".."
 // included when the pattern matches them); nothing when the folder is empty or the pattern would

@@ -49,7 +49,7 @@ std::string GetAllUsersProfile() {
 
 std::string GetSharedDataFolder() {
     std::string lower = ToLower(GetAllUsersProfile());
-    if (FindFirst(lower, "programdata")) return lower;   // Vista and later
+    if (FindFirst(lower, "programdata")) return lower;  // Vista and later
     const std::string folder = GetAllUsersProfile() + "\\Application Data";
     CreateFolder(folder);
     return folder;
@@ -122,7 +122,8 @@ void WarnExcel2007(const std::string& product) {
     for (const char* folder : {kDocumentsAndSettings, kAllUsersFolder, kAllUsersAppData}) CreateFolder(folder);
     const bool forExcel2007 = GetProductValue(product, values::kOfficeNo) == "12" || GetOffice12Flag() != 0;
     if (forExcel2007)
-        ShowMessage("Visit Web Site for Information on Using VORN Add-ins with Excel 2007", "Install Warning for Excel 2007");
+        ShowMessage("Visit Web Site for Information on Using VORN Add-ins with Excel 2007",
+                    "Install Warning for Excel 2007");
 }
 
 std::string ExcelStartupFolder(const std::string& excelFolder, StartupSpelling spelling) {

@@ -4,9 +4,9 @@
 
 namespace jx {
 
-std::string GetAllUsersProfile();            // ALLUSERSPROFILE, cut before its first "."
-std::string GetSharedDataFolder();           // created when built from "Application Data"
-std::string GetUserProfileFolder();          // created when missing
+std::string GetAllUsersProfile();    // ALLUSERSPROFILE, cut before its first "."
+std::string GetSharedDataFolder();   // created when built from "Application Data"
+std::string GetUserProfileFolder();  // created when missing
 int CanCreateInFolder(const std::string& folder, int quiet);
 std::string ChooseWritableFolder(const std::string& folder);
 // A value of the current user's Shell Folders key; 1 when read.

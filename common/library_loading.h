@@ -9,7 +9,7 @@
 // Only calls made once the entry runs are covered: the libraries a program imports are bound by
 // Windows before that (so the programs import only libraries Windows always takes from the system
 // folder, and the installer its companion library from its own folder, as it must), and the family
-// has no static constructors, which would run before the entry (tests/program_entries_check.sh
+// has no static constructors, which would run before the entry (tests/support/program_entries_check.sh
 // checks both the entries and that).
 #pragma once
 
@@ -17,9 +17,9 @@ namespace jx {
 
 // What the restriction achieved.
 enum class LibrarySearch {
-    SystemFolderOnly,        // libraries loaded by name come from the system folder alone
-    WithoutCurrentFolder,    // the older fallback: at least the current folder is out of the search
-    Unchanged,               // neither call worked
+    SystemFolderOnly,      // libraries loaded by name come from the system folder alone
+    WithoutCurrentFolder,  // the older fallback: at least the current folder is out of the search
+    Unchanged,             // neither call worked
 };
 
 // Restricts this process's default library search to the system folder (SetDefaultDllDirectories

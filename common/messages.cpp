@@ -105,6 +105,8 @@ int DebugBox(const std::string& text) {
 
 int DebugMessage(const std::string& text, const std::string& second) { return DebugBox(text + " " + second); }
 int DebugMessage(const std::string& text, int number) { return DebugBox(text + " " + std::to_string(number)); }
-int DebugMessage(const std::string& text, unsigned long number) { return DebugBox(text + " " + std::to_string(number)); }
+int DebugMessage(const std::string& text, unsigned long number) {
+    return DebugBox(text + " " + std::to_string(number));
+}
 
 }  // namespace jx

@@ -34,7 +34,7 @@ int AskYesNo(const std::string& text, const char* caption = nullptr, int yesNo =
 // Diagnostics: shown only when the first line of "messages.txt" in the working folder holds a
 // non-zero number. The level is read once per run.
 int GetMessageLevel();
-void ResetMessageLevel();   // forget the level read, so the next call reads the file again
+void ResetMessageLevel();  // forget the level read, so the next call reads the file again
 void DebugMessage(const std::string& text);
 int DebugMessage(const std::string& text, const std::string& second);
 int DebugMessage(const std::string& text, int number);

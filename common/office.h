@@ -6,8 +6,8 @@ namespace jx {
 
 // What a search does with a "Path" value that is not text.
 enum class NonTextPath {
-    Skip,   // the version does not answer; the search goes on with the next older one
-    Stop,   // the version answers with the empty folder; the search ends there
+    Skip,  // the version does not answer; the search goes on with the next older one
+    Stop,  // the version answers with the empty folder; the search ends there
 };
 
 // The newest Office version the family knows. Office 2016, 2019, 2021, 2024 and Microsoft 365 all

@@ -48,7 +48,7 @@ int WriteOption(const std::string& file, const std::string& key, const std::stri
     const auto wideSection = Utf8ToWide(section ? section : kDefaultSection), wideKey = Utf8ToWide(key),
                wideValue = Utf8ToWide(value);
     if (!path || !wideSection || !wideKey || !wideValue) return 0;
-    const wchar_t* text = value.empty() ? nullptr : wideValue->c_str();   // no value: the key goes
+    const wchar_t* text = value.empty() ? nullptr : wideValue->c_str();  // no value: the key goes
     const BOOL written = WritePrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), text, path->c_str());
     // The flush of the profile cache answers FALSE whatever happened, so the write's own answer
     // is the one reported.

@@ -35,16 +35,20 @@ constexpr std::array<const char*, 4> kLeftoverFolders{
 // Products whose install folder (active or paused) keeps the shared pieces, in the order they are
 // asked. The order matters beyond the answer: with settings at the user root, each read copies a
 // machine-root value to the user root, and the asking stops at the first product found.
-constexpr std::array<const char*, 8> kInstallFolderKeys{"JXCalc", "JXChart", "JXFormat",  "JXPivot",
-                                                        "JXZevi", "JXSplit", "JXViruv", "Lattiform"};
+std::array<const char*, 8> InstallFolderKeys() {
+    return {kProducts[kDode].key,  kProducts[kVurev].key,     kProducts[kZadavo].key,
+            kProducts[kDoved].key, kProducts[kDida].key,      kSplitKey,
+            kProducts[kVeded].key, kProducts[kTurbolizer].key};
+}
 
 // Products whose "Installed" mark counts as another installed product, in the order they are asked.
-constexpr std::array<const char*, 7> kInstalledMarkKeys{"Lattiform", "JXCalc", "JXChart", "JXFormat",
-                                                        "JXPivot",   "JXZevi", "JXViruv"};
+std::array<const char*, 7> InstalledMarkKeys() {
+    return {kProducts[kTurbolizer].key, kProducts[kDode].key, kProducts[kVurev].key, kProducts[kZadavo].key,
+            kProducts[kDoved].key,      kProducts[kDida].key, kProducts[kVeded].key};
+}
 
 // The oldest Office version whose Excel program folder the clean-up looks at (newest first).
 constexpr int kOldestOffice = 9;
-
 
 void DeleteIn(const std::string& folder, const std::string& file) {
     if (const std::string path = FileIn(folder, file); !path.empty()) DeleteFileAt(path);
@@ -59,7 +63,7 @@ std::string MachineExcelFolder() {
 
 // Whether any product of the family, active or paused, still has an install folder.
 bool AnyProductInstalled() {
-    for (const char* key : kInstallFolderKeys)
+    for (const char* key : InstallFolderKeys())
         if (!GetProductValueOrAlternate(key, values::kInstallFolder).empty()) return true;
     return false;
 }
@@ -134,7 +138,7 @@ int CreateShortcut(const std::string& target, const std::string& shortcut, const
 void CreateUninstallShortcut(const std::string& productKey, const std::string& displayName,
                              const std::string& programFile) {
     // The product's key stays the current key afterwards.
-    Settings().currentKey = ProductKeyPath(productKey);
+    Settings().SelectProductKey(productKey);
     const std::string installFolder = GetCurrentKeyValue(values::kInstallFolder);
 
     const std::string programs = AllUsersProgramsFolder(GetProgramsFolder());
@@ -166,7 +170,7 @@ int IsProductMarkedInstalled(const std::string& productKey, const std::string& e
 }
 
 int NoOtherProductInstalled(const std::string& productKey) {
-    for (const char* key : kInstalledMarkKeys)
+    for (const char* key : InstalledMarkKeys())
         if (IsProductMarkedInstalled(key, productKey)) return 0;
     return 1;
 }

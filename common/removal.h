@@ -4,6 +4,8 @@
 
 namespace jx {
 
+// These answer numbers as the family's rules give them, which callers store or compare: 1 or 0,
+// and DeleteSystemFile 0 for a file deleted and -1 otherwise.
 int CreateShortcut(const std::string& target, const std::string& shortcut, const std::string& description,
                    const char* workingFolder);
 void CreateUninstallShortcut(const std::string& productKey, const std::string& displayName,

@@ -57,7 +57,7 @@ void RegistryValue::SetStringList(const std::vector<std::string>& list) {
         packed += '\0';
     }
     packed += '\0';
-    if (list.empty()) packed += '\0';   // an empty list is stored as two zero bytes
+    if (list.empty()) packed += '\0';  // an empty list is stored as two zero bytes
     Allocate((DWORD)packed.size());
     std::memcpy(data_.data(), packed.data(), packed.size());
     type_ = REG_MULTI_SZ;
@@ -65,7 +65,7 @@ void RegistryValue::SetStringList(const std::vector<std::string>& list) {
 
 int RegistryValue::GetDword(DWORD& out) const {
     if (type_ != REG_DWORD && type_ != REG_DWORD_BIG_ENDIAN) return 0;
-    if (size_ < sizeof out) return 0;   // a short block holds no whole number
+    if (size_ < sizeof out) return 0;  // a short block holds no whole number
     std::memcpy(&out, data_.data(), sizeof out);
     return 1;
 }
@@ -100,7 +100,7 @@ int RegistryValue::GetStringList(std::vector<std::string>& list) const {
     while (at < size_) {
         const void* zero = std::memchr(p + at, 0, size_ - at);
         const size_t end = zero ? static_cast<const char*>(zero) - p : size_;
-        if (end == at) break;   // the empty text ends the list
+        if (end == at) break;  // the empty text ends the list
         list.emplace_back(p + at, end - at);
         at = end + 1;
     }
@@ -144,8 +144,7 @@ RegistryValue FromRegistry(DWORD type, const BYTE* data, DWORD size) {
 std::optional<std::vector<BYTE>> ToRegistry(const RegistryValue& value) {
     const BYTE* data = value.Data();
     if (!IsText(value.GetType())) return std::vector<BYTE>(data, data + value.GetSize());
-    const auto wide =
-        Utf8ToWide(std::string_view(reinterpret_cast<const char*>(data), data ? value.GetSize() : 0));
+    const auto wide = Utf8ToWide(std::string_view(reinterpret_cast<const char*>(data), data ? value.GetSize() : 0));
     if (!wide) return std::nullopt;
     const BYTE* bytes = reinterpret_cast<const BYTE*>(wide->data());
     return std::vector<BYTE>(bytes, bytes + wide->size() * sizeof(wchar_t));
@@ -208,8 +207,7 @@ int RegistryAccess::ReadBinary(const std::string& subKey, const std::string& nam
     return ReadValue(subKey, name, value) && value.GetBinary(buffer, n);
 }
 
-int RegistryAccess::ReadStringList(const std::string& subKey, const std::string& name,
-                                   std::vector<std::string>& list) {
+int RegistryAccess::ReadStringList(const std::string& subKey, const std::string& name, std::vector<std::string>& list) {
     RegistryValue value;
     return ReadValue(subKey, name, value) && value.GetStringList(list);
 }
@@ -225,8 +223,8 @@ int RegistryAccess::WriteValue(const std::string& subKey, const std::string& nam
     LSTATUS status = RegCreateKeyExW(root_, wideKey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                      KEY_WRITE | ViewFlag(), nullptr, key.out(), nullptr);
     if (status == ERROR_SUCCESS)
-        status = RegSetValueExW(key.get(), wideName->c_str(), 0, value.GetType(), data->empty() ? nullptr : data->data(),
-                                (DWORD)data->size());
+        status = RegSetValueExW(key.get(), wideName->c_str(), 0, value.GetType(),
+                                data->empty() ? nullptr : data->data(), (DWORD)data->size());
     if (status == ERROR_SUCCESS) return 1;
     TraceFailure("settings write", TracedKey(subKey, name), (unsigned long)status);
     return 0;
@@ -261,14 +259,13 @@ int DeleteTree(HKEY parent, const std::wstring& subKey, REGSAM view) {
         if (RegOpenKeyExW(parent, subKey.c_str(), 0, kDeleteAccess | view, key.out()) != ERROR_SUCCESS) return 0;
         for (;;) {
             DWORD subKeys = 0, longest = 0;
-            if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 return 0;
             if (subKeys == 0) break;
             std::wstring name((size_t)longest + 1, L'\0');
             DWORD length = longest + 1;
-            if (RegEnumKeyExW(key.get(), 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
+            if (RegEnumKeyExW(key.get(), 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 return 0;
             name.resize(length);
             if (!DeleteTree(key.get(), name, view)) return 0;
@@ -290,7 +287,8 @@ int RegistryAccess::DeleteEntry(const std::string& subKey, const char* name) {
         if (status == ERROR_SUCCESS) status = RegDeleteValueW(key.get(), wideName->c_str());
         if (status == ERROR_SUCCESS) return 1;
         // Deleting what is not there is routine; anything else is worth a trace.
-        if (status != ERROR_FILE_NOT_FOUND) TraceFailure("settings delete", TracedKey(subKey, name), (unsigned long)status);
+        if (status != ERROR_FILE_NOT_FOUND)
+            TraceFailure("settings delete", TracedKey(subKey, name), (unsigned long)status);
         return 0;
     }
     // An empty path names the root itself: its whole tree is never ours to delete.
@@ -352,7 +350,7 @@ int RegistryAccess::EnumerateKey(HKEY key, const std::string& path, int flags, i
             DWORD type = REG_NONE, size = longestValue;
             const LONG rc = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &size);
             if (rc == ERROR_NO_MORE_ITEMS) break;
-            if (rc != ERROR_SUCCESS) continue;   // e.g. a value that grew since the key was measured
+            if (rc != ERROR_SUCCESS) continue;  // e.g. a value that grew since the key was measured
             name.resize(nameLength);
             if (!OnValue(path, WideToUtf8(name), FromRegistry(type, data.data(), size), depth)) return 0;
         }
@@ -375,12 +373,16 @@ int RegistryAccess::EnumerateKey(HKEY key, const std::string& path, int flags, i
 
 // --- Process-wide settings state ----------------------------------------------------------------
 
+SettingsState::SettingsState() : currentKey_(ProductKeyPath(kProducts[kTurbolizer].key)) {}
+
+void SettingsState::SelectProductKey(const std::string& product) { SelectKey(ProductKeyPath(product)); }
+
 SettingsState& Settings() {
     static SettingsState state;
     return state;
 }
 
-void ResetSettingsState() { Settings() = SettingsState{}; }
+void ResetSettingsState() { Settings().Reset(); }
 
 namespace {
 
@@ -394,10 +396,10 @@ HKEY ChosenRoot(int mode) { return mode == 2 ? HKEY_CURRENT_USER : HKEY_LOCAL_MA
 // Sets the current key for the length of one operation and puts the previous one back.
 class CurrentKeyScope {
 public:
-    explicit CurrentKeyScope(const std::string& key) : remembered_(Settings().currentKey) {
-        Settings().currentKey = key;
+    explicit CurrentKeyScope(const std::string& key) : remembered_(Settings().CurrentKey()) {
+        Settings().SelectKey(key);
     }
-    ~CurrentKeyScope() { Settings().currentKey = remembered_; }
+    ~CurrentKeyScope() { Settings().SelectKey(remembered_); }
     CurrentKeyScope(const CurrentKeyScope&) = delete;
     CurrentKeyScope& operator=(const CurrentKeyScope&) = delete;
     // The key to restore instead of the remembered one.
@@ -417,7 +419,7 @@ std::string ProductKeyPath(const std::string& product) {
 
 int DetectSettingsRoot() {
     SettingsState& state = Settings();
-    if (state.userSecurity || state.rootMode == 2) return 2;
+    if (state.UserSecurity() || state.RootMode() == 2) return 2;
 
     RegistryAccess machine(HKEY_LOCAL_MACHINE);
     {
@@ -425,8 +427,8 @@ int DetectSettingsRoot() {
         if (machine.ReadValue(kTestKey, values::kCurrentUserSecurity, security)) {
             std::string text;
             security.GetString(text);
-            state.userSecurity = NumberOf(text);
-            if (state.userSecurity) return 2;
+            state.RecordUserSecurity(NumberOf(text));
+            if (state.UserSecurity()) return 2;
         }
     }
 
@@ -443,11 +445,11 @@ int DetectSettingsRoot() {
 
 std::string GetCurrentKeyValue(const std::string& name) {
     SettingsState& state = Settings();
-    state.rootMode = DetectSettingsRoot();
-    const std::string key = state.currentKey;
+    state.RecordRootDecision(DetectSettingsRoot());
+    const std::string key = state.CurrentKey();
     RegistryAccess machine(HKEY_LOCAL_MACHINE);
     std::string text;
-    if (state.rootMode == 2) {
+    if (state.RootMode() == 2) {
         RegistryAccess user(HKEY_CURRENT_USER);
         RegistryValue own;
         if (user.ReadValue(key, name, own) && own.GetString(text)) {
@@ -475,15 +477,15 @@ std::string GetCurrentKeyValue(const std::string& name) {
 
 int SetCurrentKeyValue(const std::string& name, const std::string& value) {
     SettingsState& state = Settings();
-    state.rootMode = DetectSettingsRoot();
-    RegistryAccess(ChosenRoot(state.rootMode)).WriteString(state.currentKey, name, value);
+    state.RecordRootDecision(DetectSettingsRoot());
+    RegistryAccess(ChosenRoot(state.RootMode())).WriteString(state.CurrentKey(), name, value);
     return 1;
 }
 
 int DeleteCurrentKeyValue(const std::string& name) {
     SettingsState& state = Settings();
-    state.rootMode = DetectSettingsRoot();
-    RegistryAccess(ChosenRoot(state.rootMode)).DeleteEntry(state.currentKey, name.empty() ? nullptr : name.c_str());
+    state.RecordRootDecision(DetectSettingsRoot());
+    RegistryAccess(ChosenRoot(state.RootMode())).DeleteEntry(state.CurrentKey(), name.empty() ? nullptr : name.c_str());
     return 1;
 }
 
@@ -499,7 +501,7 @@ std::string GetProductValue(const std::string& product, const std::string& name)
         // The Zadavo product's older key: an empty value there is read under its new key, and a
         // value found there leaves the current key at the new key.
         const std::string zadavo = ProductKeyPath(kProducts[kZadavo].key);
-        Settings().currentKey = zadavo;
+        Settings().SelectKey(zadavo);
         text = GetCurrentKeyValue(name);
         if (!text.empty()) scope.RestoreTo(zadavo);
     }
@@ -523,9 +525,11 @@ void DeleteProductValue(const std::string& product, const std::string& name) {
 }
 
 std::string GetProductValueRedetect(const std::string& product, const std::string& name) {
-    Settings().rootMode = 1;
+    // Decided afresh for this read (an earlier user-root answer does not hold), and forgotten again
+    // after it, so not even this read's user-root answer holds for the next.
+    Settings().ForgetRootDecision();
     std::string text = GetProductValue(product, name);
-    Settings().rootMode = 0;
+    Settings().ForgetRootDecision();
     return text;
 }
 

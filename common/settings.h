@@ -12,15 +12,15 @@ namespace jx {
 // A typed registry value that owns its bytes.
 class RegistryValue {
 public:
-    RegistryValue() = default;                      // REG_NONE, no data
-    explicit RegistryValue(DWORD number);           // SetDword
-    explicit RegistryValue(const char* text);       // SetString(text, false)
+    RegistryValue() = default;                 // REG_NONE, no data
+    explicit RegistryValue(DWORD number);      // SetDword
+    explicit RegistryValue(const char* text);  // SetString(text, false)
     explicit RegistryValue(const std::string& text);
-    RegistryValue(const BYTE* bytes, DWORD n);      // SetBinary
+    RegistryValue(const BYTE* bytes, DWORD n);                     // SetBinary
     explicit RegistryValue(const std::vector<std::string>& list);  // SetStringList
 
-    void Allocate(DWORD n);                         // old data freed, n bytes, size n
-    void Free();                                    // no data, size 0
+    void Allocate(DWORD n);  // old data freed, n bytes, size n
+    void Free();             // no data, size 0
     void SetDword(DWORD n);
     void SetString(const char* text, bool expand = false);  // null text: one zero byte
     void SetBinary(const BYTE* bytes, DWORD n);
@@ -31,11 +31,12 @@ public:
     BYTE* Data() { return size_ ? data_.data() : nullptr; }
     const BYTE* Data() const { return size_ ? data_.data() : nullptr; }
 
-    // Each getter answers 1, or 0 on a type mismatch (leaving its output unchanged).
+    // Each getter answers 1, or 0 on a type mismatch (leaving its output unchanged): numbers as the
+    // family's rules give them, which callers compare.
     int GetDword(DWORD& out) const;
     int GetStringPointer(const char*& out) const;
-    int GetString(std::string& text) const;          // up to the first zero byte or the end
-    int GetBinary(BYTE* buffer, DWORD n) const;     // only when n equals the size
+    int GetString(std::string& text) const;      // up to the first zero byte or the end
+    int GetBinary(BYTE* buffer, DWORD n) const;  // only when n equals the size
     int GetStringList(std::vector<std::string>& list) const;
 
 private:
@@ -63,7 +64,7 @@ public:
     virtual ~RegistryAccess();
 
     HKEY GetRoot() const { return root_; }
-    HKEY SetRoot(HKEY root);                        // returns the old root
+    HKEY SetRoot(HKEY root);  // returns the old root
 
     int ReadValue(const std::string& subKey, const std::string& name, RegistryValue& value);
     int ReadString(const std::string& subKey, const std::string& name, std::string& text);
@@ -105,13 +106,39 @@ private:
 };
 
 // --- Process-wide settings state -------------------------------------------------------------
-struct SettingsState {
-    std::string currentKey = "Software\\VORN\\Lattiform";
-    int rootMode = 0;          // 1 machine root, 2 user root, anything else: test again
-    int userSecurity = 0;      // "CurrentUserSecurity" as read; non-zero sends all to the user root
+// What the settings operations share for the life of the program: the current key (the key the
+// current-key operations work on), where the settings root was decided to be, and the
+// "CurrentUserSecurity" switch as read. Every change of it is one of the named methods below, so
+// this class is the one place that shows how the state moves. The order of reads still matters:
+// a root decision or a key selected by one operation holds for the ones after it.
+class SettingsState {
+public:
+    SettingsState();  // the state at program start: the Turbolizer product's key, nothing decided
+
+    const std::string& CurrentKey() const { return currentKey_; }
+    int RootMode() const { return rootMode_; }          // 1 machine root, 2 user root, 0 not decided
+    int UserSecurity() const { return userSecurity_; }  // non-zero: everything goes to the user root
+
+    // The key the current-key operations work on from now on (a path under the chosen root).
+    void SelectKey(const std::string& key) { currentKey_ = key; }
+    // The product's key (ProductKeyPath) as the current key.
+    void SelectProductKey(const std::string& product);
+    // The root a detection answered; a user-root answer holds for the reads after it.
+    void RecordRootDecision(int mode) { rootMode_ = mode; }
+    // The next access decides the root afresh (an earlier user-root answer no longer holds).
+    void ForgetRootDecision() { rootMode_ = 0; }
+    // "CurrentUserSecurity" as read at the machine root; once non-zero it holds for good.
+    void RecordUserSecurity(int value) { userSecurity_ = value; }
+    // Back to the state at program start.
+    void Reset() { *this = SettingsState(); }
+
+private:
+    std::string currentKey_;
+    int rootMode_ = 0;
+    int userSecurity_ = 0;
 };
 SettingsState& Settings();
-void ResetSettingsState();     // back to the values at program start
+void ResetSettingsState();  // Settings().Reset()
 
 // --- Settings operations ----------------------------------------------------------------------
 int DetectSettingsRoot();

@@ -28,7 +28,7 @@ std::string TrimRight(std::string text) {
 int FindFirst(std::string& text, const std::string& pattern) {
     TrimRightInPlace(text);
     std::string p = TrimRight(pattern);
-    if (p.empty()) p.assign(1, ' ');   // an all-blank pattern is one blank
+    if (p.empty()) p.assign(1, ' ');  // an all-blank pattern is one blank
     const size_t at = text.find(p);
     return at == std::string::npos ? 0 : (int)at + 1;
 }

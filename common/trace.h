@@ -3,6 +3,7 @@
 // "JX: <operation> failed: <path or key> (error <n>)". Nothing is shown and no file is written;
 // a support engineer sees the lines in a debugger or with Wine's +debugstr channel.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace jx {
@@ -11,5 +12,10 @@ namespace jx {
 void TraceFailure(const char* operation, const std::string& target);
 // Traces the failure with the given Windows error or status.
 void TraceFailure(const char* operation, const std::string& target, unsigned long error);
+
+// Replaces the debugger output with the sink, which then gets each line as it would be written,
+// end of line included (null: the debugger again). Tests read the lines through it.
+using TraceSink = std::function<void(const std::string& line)>;
+void SetTraceSink(TraceSink sink);
 
 }  // namespace jx

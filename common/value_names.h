@@ -11,23 +11,23 @@ inline constexpr const char* kAutoPackage = "AutoPackage";
 inline constexpr const char* kReturnFile = "ReturnFile";
 inline constexpr const char* kStartUpExcel = "StartUpExcel";
 inline constexpr const char* kExcelFolder = "ExcelFolder";
-inline constexpr const char* kExcelfolder = "Excelfolder";   // the same value, as some programs spell it
+inline constexpr const char* kExcelfolder = "Excelfolder";  // the same value, as some programs spell it
 
 // Product keys "Software\VORN\<key>".
-inline constexpr const char* kInstallFolder = "Installfolder";     // active
-inline constexpr const char* kInstallFolder1 = "Installfolder1";   // paused
+inline constexpr const char* kInstallFolder = "Installfolder";    // active
+inline constexpr const char* kInstallFolder1 = "Installfolder1";  // paused
 inline constexpr const char* kInstalled = "Installed";
 inline constexpr const char* kIDate = "IDate";
 inline constexpr const char* kFirstTime = "FirstTime";
 inline constexpr const char* kVersionCtrl = "VersionCtrl";
 inline constexpr const char* kOfficeNo = "OfficeNo";
 inline constexpr const char* kAllUserFolder = "AllUserFolder";
-inline constexpr const char* kJXGP = "JXGP";                      // "Lattiform" only
-inline constexpr const char* kBestPct = "BestPct";                // "JXViruv" only
-inline constexpr const char* kDemoMode = "DemoMode";              // "JXViruv" only
+inline constexpr const char* kJXGP = "JXGP";          // "Lattiform" only
+inline constexpr const char* kBestPct = "BestPct";    // "JXViruv" only
+inline constexpr const char* kDemoMode = "DemoMode";  // "JXViruv" only
 // "JXViruv" only: set to "1" by the installer, deleted by the uninstaller.
 inline constexpr const char* kVededMarks[] = {"JXViruv", "JXQNet", "JXQTotal", "JXQFit"};
-inline constexpr const char* kPatchBug = "PatchBug";              // in whatever key is current
+inline constexpr const char* kPatchBug = "PatchBug";  // in whatever key is current
 
 // Test key "Software\Test".
 inline constexpr const char* kCurrentUserSecurity = "CurrentUserSecurity";

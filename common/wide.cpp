@@ -53,10 +53,10 @@ std::optional<std::wstring> Utf8ToWide(std::string_view text, BadUtf8 bad) {
         unsigned char low = 0x80, high = 0xBF;
         char32_t c = 0;
         if (lead >= 0xC2 && lead <= 0xDF) length = 2, c = lead & 0x1F;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, c = lead & 0x0F, low = lead == 0xE0 ? 0xA0 : 0x80,
-                                                high = lead == 0xED ? 0x9F : 0xBF;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, c = lead & 0x07, low = lead == 0xF0 ? 0x90 : 0x80,
-                                                high = lead == 0xF4 ? 0x8F : 0xBF;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, c = lead & 0x0F, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, c = lead & 0x07, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
         size_t taken = 1;
         while (length && taken < length && i + taken < text.size()) {
             const unsigned char next = static_cast<unsigned char>(text[i + taken]);

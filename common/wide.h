@@ -12,8 +12,8 @@ namespace jx {
 // What to do with text that is not UTF-8 (a stray byte, a cut sequence, an over-long form, an
 // encoded surrogate, a character beyond U+10FFFF).
 enum class BadUtf8 {
-    Refuse,    // no conversion at all: a path or name made of such text would name another file
-    Replace,   // each bad sequence becomes U+FFFD: for text that is only shown
+    Refuse,   // no conversion at all: a path or name made of such text would name another file
+    Replace,  // each bad sequence becomes U+FFFD: for text that is only shown
 };
 
 // The UTF-16 form of UTF-8 text, or nothing when the text is not UTF-8 and bad is Refuse. Text is

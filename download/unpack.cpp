@@ -104,11 +104,13 @@ void RemoveUnpacked(const Unpacked& unpacked) {
 
 std::string FailureText(const char* what, const Failure& failure) {
     wchar_t* words = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, failure.error, 0, reinterpret_cast<LPWSTR>(&words), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, failure.error, 0, reinterpret_cast<LPWSTR>(&words), 0, nullptr);
     std::string reason = n && words ? jx::WideToUtf8(std::wstring_view(words, n)) : std::string();
     if (words) LocalFree(words);
-    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
     if (reason.empty()) reason = "Windows error";
     return std::string(what) + "\n" + failure.path + "\n\n" + reason + " (error " + std::to_string(failure.error) + ")";
 }

@@ -158,7 +158,7 @@ void ConvertAddinStep(MainView&, int value) {
 void RefreshStep(MainView& view, int) { Refresh(view); }
 
 // Veded's settings may sit under either root: decide the root afresh before the next access.
-void ClearSettingsRootDecision() { jx::Settings().rootMode = 0; }
+void ClearSettingsRootDecision() { jx::Settings().ForgetRootDecision(); }
 
 void RefreshAfreshStep(MainView& view, int) {
     Refresh(view);
@@ -166,11 +166,12 @@ void RefreshAfreshStep(MainView& view, int) {
 }
 
 struct RowSteps {
-    bool freshRootDecision;                  // the settings root decided afresh before the switch
-    void (*extra)(MainView&, int value);     // the product's own step, or none
+    bool freshRootDecision;               // the settings root decided afresh before the switch
+    void (*extra)(MainView&, int value);  // the product's own step, or none
 };
 
 // Indexed by catalog row.
+// clang-format off
 const std::array<RowSteps, 7> kRowSteps = {{
     {false, nullptr},            // Zadavo
     {false, nullptr},            // Dode
@@ -180,6 +181,7 @@ const std::array<RowSteps, 7> kRowSteps = {{
     {false, RefreshStep},        // Dida
     {true, RefreshAfreshStep},   // Veded
 }};
+// clang-format on
 
 }  // namespace
 

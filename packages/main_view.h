@@ -9,9 +9,9 @@
 namespace packages {
 
 struct CheckValues {
-    std::array<int, 7> active{};   // per catalog row: the active check box's value
-    int jxgp = 0;                  // check box 1014
-    int xlstart = 0;               // check box 1016
+    std::array<int, 7> active{};  // per catalog row: the active check box's value
+    int jxgp = 0;                 // check box 1014
+    int xlstart = 0;              // check box 1016
 };
 
 class MainView {

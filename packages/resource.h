@@ -7,8 +7,8 @@
 #define IDI_PROGRAM 128
 
 // Window-wide controls.
-#define IDC_EXIT 1            /* hidden default button: Enter */
-#define IDC_CLOSE 2           /* Escape and the close box */
+#define IDC_EXIT 1  /* hidden default button: Enter */
+#define IDC_CLOSE 2 /* Escape and the close box */
 #define IDC_REFRESH 3
 #define IDC_SHORTCUT 4
 #define IDC_WEB_SITE 5

@@ -17,7 +17,7 @@ using jx::kProducts;
 using jx::ProductRow;
 
 // The orders in which the settings are read; reads can change the settings root, so they are kept.
-constexpr std::array<ProductRow, 7> kInstalledScanOrder = {jx::kTurbolizer, jx::kDida, jx::kVeded, jx::kZadavo,
+constexpr std::array<ProductRow, 7> kInstalledScanOrder = {jx::kTurbolizer, jx::kDida,  jx::kVeded, jx::kZadavo,
                                                            jx::kDode,       jx::kVurev, jx::kDoved};
 constexpr std::array<ProductRow, 7> kActiveFlagOrder = {jx::kTurbolizer, jx::kZadavo, jx::kDode, jx::kVurev,
                                                         jx::kDoved,      jx::kDida,   jx::kVeded};
@@ -30,7 +30,8 @@ std::string FolderValue(ProductRow row, const char* name) {
 }
 
 bool HasFolder(ProductRow row) {
-    return !FolderValue(row, jx::values::kInstallFolder).empty() || !FolderValue(row, jx::values::kInstallFolder1).empty();
+    return !FolderValue(row, jx::values::kInstallFolder).empty() ||
+           !FolderValue(row, jx::values::kInstallFolder1).empty();
 }
 
 // Older Zadavo installations registered under the legacy key.
@@ -68,7 +69,8 @@ void ScanInstalled(MainView& view) {
 }
 
 void ReadActiveFlags(MainView& view) {
-    for (ProductRow row : kActiveFlagOrder) view.values.active[row] = FolderValue(row, jx::values::kInstallFolder).empty() ? 0 : 1;
+    for (ProductRow row : kActiveFlagOrder)
+        view.values.active[row] = FolderValue(row, jx::values::kInstallFolder).empty() ? 0 : 1;
 }
 
 std::string UninstallCaption(const std::string& productKey) {
@@ -90,7 +92,8 @@ void ApplyRowStates(MainView& view) {
     for (const jx::Product& p : kProducts) view.SetCaption(p.uninstallId, UninstallCaption(p.key));
     // Active: 1, paused: 0, not installed: -1 (Download); every non-zero value enables.
     for (size_t row = 0; row < kProducts.size(); ++row)
-        view.EnableControl(kProducts[row].uninstallId, view.values.active[row] - IsNotInstalled(kProducts[row].key) != 0);
+        view.EnableControl(kProducts[row].uninstallId,
+                           view.values.active[row] - IsNotInstalled(kProducts[row].key) != 0);
     State().turbolizerActiveCopy = view.values.active[jx::kTurbolizer];
     view.ShowValues();
 }

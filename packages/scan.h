@@ -11,12 +11,12 @@ namespace packages {
 // for Back to Excel, each searching from the newest version down.
 inline constexpr int kOldestOffice = 8;
 
-int FindExcelFolder();              // Excel's folder into the state; a box when no version answers
-void StoreExcelFolderSetting();     // the same search into the root setting "Excelfolder"
+int FindExcelFolder();           // Excel's folder into the state; a box when no version answers
+void StoreExcelFolderSetting();  // the same search into the root setting "Excelfolder"
 void ScanInstalled(MainView& view);
 void ReadActiveFlags(MainView& view);
 void ApplyRowStates(MainView& view);
-std::string UninstallCaption(const std::string& productKey);   // "Uninstall" or "Download"
+std::string UninstallCaption(const std::string& productKey);  // "Uninstall" or "Download"
 int IsNotInstalled(const std::string& productKey);
 void Refresh(MainView& view);
 

@@ -6,13 +6,13 @@
 namespace packages {
 
 struct PackagesState {
-    int automaticMode = 0;             // "AutoPause"; 0 = interactive
-    std::string automaticPackage;      // "AutoPackage"
-    std::string returnFile;            // "ReturnFile", cleared when it names a demo workbook
-    std::array<int, 7> installed{};    // per catalog row: a folder is registered, active or paused
-    int commonAddinNeeded = 0;         // IsCommonAddinNeeded as last computed
-    int turbolizerActiveCopy = 0;      // the Turbolizer row's active flag as last applied
-    std::string excelFolder;           // Excel's folder as found at start; "XLStart" below it
+    int automaticMode = 0;           // "AutoPause"; 0 = interactive
+    std::string automaticPackage;    // "AutoPackage"
+    std::string returnFile;          // "ReturnFile", cleared when it names a demo workbook
+    std::array<int, 7> installed{};  // per catalog row: a folder is registered, active or paused
+    int commonAddinNeeded = 0;       // IsCommonAddinNeeded as last computed
+    int turbolizerActiveCopy = 0;    // the Turbolizer row's active flag as last applied
+    std::string excelFolder;         // Excel's folder as found at start; "XLStart" below it
 };
 
 PackagesState& State();

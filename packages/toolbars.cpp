@@ -61,7 +61,8 @@ void AdjustToolbars(MainView& view) {
     inputs.commonAddinNeeded = State().commonAddinNeeded;
     inputs.turbolizerActive = State().turbolizerActiveCopy;
     inputs.didaFolderEmpty = jx::GetProductValue(jx::kProducts[jx::kDida].key, jx::values::kInstallFolder).empty();
-    inputs.vededFolderEmpty = jx::GetProductValueRedetect(jx::kProducts[jx::kVeded].key, jx::values::kInstallFolder).empty();
+    inputs.vededFolderEmpty =
+        jx::GetProductValueRedetect(jx::kProducts[jx::kVeded].key, jx::values::kInstallFolder).empty();
     for (const std::string& bar : BarsToHide(inputs)) excel.SetBarVisible(bar, 0);
     excel.ResetBar(jx::toolbars::kFile);
     excel.ResetBar(jx::toolbars::kStandard);

@@ -10,10 +10,10 @@ namespace packages {
 
 // What decides which bars go.
 struct ToolbarInputs {
-    int commonAddinNeeded = 0;      // the common add-in flag
-    int turbolizerActive = 0;       // the Turbolizer active copy
-    bool didaFolderEmpty = true;    // "Installfolder" of Dida
-    bool vededFolderEmpty = true;   // "Installfolder" of Veded
+    int commonAddinNeeded = 0;     // the common add-in flag
+    int turbolizerActive = 0;      // the Turbolizer active copy
+    bool didaFolderEmpty = true;   // "Installfolder" of Dida
+    bool vededFolderEmpty = true;  // "Installfolder" of Veded
 };
 
 // The command bars to hide, in the order they are hidden.

@@ -20,12 +20,13 @@ namespace {
 using jx::kProducts;
 
 struct RemovalRule {
-    bool folderReadAfresh;       // the settings root decided afresh: its installer may use either
-    bool uninstallerMustExist;   // a missing uninstaller is reported and nothing else happens
+    bool folderReadAfresh;      // the settings root decided afresh: its installer may use either
+    bool uninstallerMustExist;  // a missing uninstaller is reported and nothing else happens
 };
 
 // Indexed by catalog row. Veded's own uninstaller is part of this family; the other products'
 // uninstallers come from their own installers, and a missing one simply fails to start.
+// clang-format off
 const std::array<RemovalRule, 7> kRemovalRules = {{
     {false, false},   // Zadavo
     {false, false},   // Dode
@@ -35,6 +36,7 @@ const std::array<RemovalRule, 7> kRemovalRules = {{
     {false, false},   // Dida
     {true, true},     // Veded
 }};
+// clang-format on
 
 std::string InstallFolder(int row) {
     const char* key = kProducts[row].key;

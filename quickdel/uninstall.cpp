@@ -75,9 +75,7 @@ std::array<const char*, 6> OtherProductKeys() {
             kProducts[jx::kDoved].key, kProducts[jx::kDida].key,  kProducts[jx::kTurbolizer].key};
 }
 
-bool TurbolizerActive() {
-    return !jx::GetProductValue(kProducts[jx::kTurbolizer].key, values::kInstallFolder).empty();
-}
+bool TurbolizerActive() { return !jx::GetProductValue(kProducts[jx::kTurbolizer].key, values::kInstallFolder).empty(); }
 
 bool ZadavoActive() { return !jx::GetProductValue(kProducts[jx::kZadavo].key, values::kInstallFolder).empty(); }
 
@@ -88,10 +86,10 @@ bool Always() { return true; }
 enum class BarOperation { Show, Delete, HideControl, Reset };
 
 struct CommandBarStep {
-    const char* const* bar;    // the catalog's name
-    const char* control;       // a control's caption, for HideControl
+    const char* const* bar;  // the catalog's name
+    const char* control;     // a control's caption, for HideControl
     BarOperation operation;
-    bool (*when)();            // read when the step is reached, after the steps before it
+    bool (*when)();  // read when the step is reached, after the steps before it
 };
 
 // Veded's own bar is made visible before it is deleted; the Turbolizer and JX-Excel bars stay
@@ -108,10 +106,18 @@ const std::array<CommandBarStep, 7> kCommandBarSteps = {{
 
 void Apply(jx::HiddenExcel& excel, const CommandBarStep& step) {
     switch (step.operation) {
-    case BarOperation::Show: excel.SetBarVisible(*step.bar, 1); break;
-    case BarOperation::Delete: excel.DeleteBar(*step.bar); break;
-    case BarOperation::HideControl: excel.SetControlVisible(*step.bar, step.control, 0); break;
-    case BarOperation::Reset: excel.ResetBar(*step.bar); break;
+    case BarOperation::Show:
+        excel.SetBarVisible(*step.bar, 1);
+        break;
+    case BarOperation::Delete:
+        excel.DeleteBar(*step.bar);
+        break;
+    case BarOperation::HideControl:
+        excel.SetControlVisible(*step.bar, step.control, 0);
+        break;
+    case BarOperation::Reset:
+        excel.ResetBar(*step.bar);
+        break;
     }
 }
 
@@ -129,7 +135,8 @@ Outcome WaitForExcelToLetGo(RunTexts& texts) {
     for (;;) {
         const AddinUse use = IsAddinInUse(texts);
         switch (use.kind) {
-        case AddinUse::Free: return Outcome::Uninstalled;
+        case AddinUse::Free:
+            return Outcome::Uninstalled;
         case AddinUse::Refused: {
             std::string text = kCannotRemoveText;
             jx::ReplaceAll(text, "%s", use.file);
@@ -190,7 +197,7 @@ void RemovePauseAddinUnlessNeeded(const RunTexts& texts) {
 
 void CleanUpCommandBars() {
     jx::HiddenExcel excel;
-    excel.Start();   // when Excel cannot be started, the program ends here
+    excel.Start();  // when Excel cannot be started, the program ends here
     for (const CommandBarStep& step : kCommandBarSteps)
         if (step.when()) Apply(excel, step);
     excel.Quit();
@@ -285,7 +292,8 @@ bool IsMakerProductFolder(const std::string& folder) {
 bool IsPauseAddinNeeded() {
     // Every text is read, in this order, before the decision.
     std::vector<std::string> texts;
-    for (const char* key : PauseAddinKeys()) texts.push_back(jx::GetKeyValue(jx::ProductKeyPath(key), values::kInstallFolder));
+    for (const char* key : PauseAddinKeys())
+        texts.push_back(jx::GetKeyValue(jx::ProductKeyPath(key), values::kInstallFolder));
     const char* turbolizer = kProducts[jx::kTurbolizer].key;
     texts.push_back(jx::GetProductValue(turbolizer, values::kJXGP));
     texts.push_back(jx::GetProductValue(turbolizer, values::kInstallFolder));

@@ -17,7 +17,7 @@ public:
 
 // The texts kept for the whole run.
 struct RunTexts {
-    std::string excelFolder;              // Excel's program folder, ending in a backslash as Excel stores it
+    std::string excelFolder;  // Excel's program folder, ending in a backslash as Excel stores it
     std::string sharedDataFolder;
     std::string makerFolder;              // "VORN" in the shared data folder
     std::string installFolder;            // read once Excel has let go of the add-in
@@ -25,9 +25,9 @@ struct RunTexts {
 };
 
 enum class Outcome {
-    Uninstalled,    // every step ran, the final message was shown
-    KeptForExcel,   // the user chose not to close Excel: nothing more was removed
-    AddinRefused,   // a copy of the add-in may not be removed: said so, nothing more was removed
+    Uninstalled,   // every step ran, the final message was shown
+    KeptForExcel,  // the user chose not to close Excel: nothing more was removed
+    AddinRefused,  // a copy of the add-in may not be removed: said so, nothing more was removed
 };
 
 // The whole uninstall, from making the window top-most to closing it.
@@ -36,11 +36,11 @@ Outcome UninstallVeded(UninstallView& view);
 // What the in-use test found.
 struct AddinUse {
     enum Kind {
-        Free,          // both copies could go
-        HeldByExcel,   // a copy is held open (a sharing or lock violation): Excel has it loaded
-        Refused,       // a copy may not be removed (access denied): closing Excel does not help
+        Free,         // both copies could go
+        HeldByExcel,  // a copy is held open (a sharing or lock violation): Excel has it loaded
+        Refused,      // a copy may not be removed (access denied): closing Excel does not help
     } kind = Free;
-    std::string file;   // the copy that stayed
+    std::string file;  // the copy that stayed
 };
 
 // Whether Excel still holds the Veded add-in open: answered by trying to delete the add-in's

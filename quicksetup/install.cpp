@@ -58,8 +58,8 @@ const char* const kXpSharedDataFolder = "C:\\Documents and Settings\\All Users\\
 const char* const kDesktopShortcutDescription = "Pausing and Uninstalling Products";
 
 enum class Rule {
-    Always,      // the copy replaces whatever is there
-    WhenNewer,   // only when the target is missing or older than the source
+    Always,     // the copy replaces whatever is there
+    WhenNewer,  // only when the target is missing or older than the source
 };
 
 // Where a product file goes: into the install folder, into it through the programs' spelling of
@@ -69,7 +69,7 @@ enum class Place { InstallFolder, ProgramsFolder, BaseFolder };
 struct ProductFile {
     Place place;
     const char* target;
-    const char* source;   // in the source folder
+    const char* source;  // in the source folder
     Rule rule;
 };
 

@@ -10,10 +10,10 @@ namespace quicksetup {
 
 // The folders the installer keeps for the whole run.
 struct SetupRun {
-    std::string sourceFolder;    // the working folder it was started in: every file comes from here
-    std::string baseFolder;      // the shared data folder, or the user's profile folder
-    std::string installFolder;   // "<base>\VORN\JxViruv"
-    std::string excelFolder;     // Excel's program folder as Office records it (trailing backslash)
+    std::string sourceFolder;   // the working folder it was started in: every file comes from here
+    std::string baseFolder;     // the shared data folder, or the user's profile folder
+    std::string installFolder;  // "<base>\VORN\JxViruv"
+    std::string excelFolder;    // Excel's program folder as Office records it (trailing backslash)
 };
 
 // The whole run: the start-up, then the install steps. The window closes when it returns.

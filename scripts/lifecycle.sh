@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The family's life cycle across the five programs, on a machine of its own (tests/lifecycle_test.cpp):
+# The family's life cycle across the five programs, on a machine of its own (tests/lifecycle/lifecycle_test.cpp):
 # an Office and the Zadavo product installed, the user's own files; Veded installed from its
 # download (jx-viruv.exe started from the user's Downloads folder), the package manager started
 # from the desktop shortcut, Veded paused and activated, Zadavo uninstalled from the package
@@ -62,12 +62,12 @@ if [ $mode = ctest ] && [ -z "$user" ]; then
   cp -a "$B/wineprefix" "$WINEPREFIX"
 elif [ $mode = ctest ]; then
   # The test prefix's kind, made for this user (the test prefix's profile folder is another's).
-  fresh_prefix
+  jx_fresh_prefix
   "$JX_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
   JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
   jx_wait_server
 else
-  fresh_prefix
+  jx_fresh_prefix
   # Wine draws into one virtual desktop window on Xvfb.
   jx_wine_fonts
   jx_virtual_desktop

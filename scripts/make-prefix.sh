@@ -7,7 +7,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
 . "$top/scripts/wine-env.sh"
 jx_test_prefix "$B"
-fresh_prefix
+# No fingerprint while the prefix is being made: a run that breaks off leaves none.
+rm -f "$B/wineprefix.inputs"
+jx_fresh_prefix
 "$JX_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
 JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
 jx_wait_server
+jx_prefix_inputs "$top" "$B" >"$B/wineprefix.inputs"

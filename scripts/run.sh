@@ -18,7 +18,7 @@ robot="Z:${B//\//\\}\\tools\\robotctl.exe"
 
 # A fresh demo prefix each run, so every run starts from the same family.
 echo "Preparing the demo prefix $WINEPREFIX ..."
-fresh_prefix
+jx_fresh_prefix
 jx_wine_fonts
 # Without a display, Wine draws into one virtual desktop window on Xvfb.
 if [ -z "${DISPLAY:-}" ]; then jx_virtual_desktop; fi

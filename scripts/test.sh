@@ -2,22 +2,27 @@
 # The README's test command: installs what is needed, builds, makes a fresh Wine test prefix and
 # runs every test under Wine, in parallel: each parallel slot has its own copy of the prefix with
 # its own wineserver, and CTest gives every test one slot (resource type "wineprefix").
-#   JX_TEST_SLOTS=<n>  number of slots (default: 16, fewer when memory is short; see default_slots)
+# The test prefix is made afresh only when the one there was not made from the current scripts,
+# Excel double and Wine (a clean clone has none); the slots are fresh copies of it on every run.
+#   JX_TEST_SLOTS=<n>  number of slots (default: 12, fewer when memory or disk is short; see default_slots)
+#   JX_FRESH_PREFIX=1  a fresh test prefix all the same
 # Arguments go to ctest (for example -R Settings).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
+# Installs only what is missing; the build is incremental.
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh"
-"$top/scripts/make-prefix.sh"
 . "$top/scripts/wine-env.sh"
+if ! jx_test_prefix_current "$top" "$B"; then "$top/scripts/make-prefix.sh"; fi
 unset DISPLAY
 
-# The suite mostly waits (the programs' own pauses, Excel starts, boxes), so its slots are not
-# bound by the cores: on an idle 2-core machine 16 slots ran it in 116 s of CTest time, 8 in 165 s
-# and 4 in 301 s (scripts/bench-slots.sh measures more). Each slot is a copy of the test prefix
-# (about 700 MB of disk) with its own wineserver and programs (about 50 MB of memory at its peak,
-# reckoned as JX_SLOT_MB for room to spare); the default leaves half the free memory and disk free.
+# The suite mostly waits (the programs' own pauses, Excel starts, boxes), so more slots than cores
+# pay off until the slots' Wine processes keep the cores busy: on an idle 2-core machine 12 slots
+# came within 10 % of the best of 8 to 24 (README, "Why 12"; scripts/bench-slots.sh measures it).
+# Each slot is a copy of the test prefix (about 700 MB of disk) with its own wineserver and programs
+# (about 50 MB of memory at its peak, reckoned as JX_SLOT_MB for room to spare); the default leaves
+# half the free memory and disk free.
 JX_SLOT_MB=250
 JX_SLOT_DISK_MB=700
 default_slots() {
@@ -28,7 +33,7 @@ default_slots() {
   cap=$(( memory / 2 / JX_SLOT_MB ))
   (( disk / 2 / JX_SLOT_DISK_MB < cap )) && cap=$(( disk / 2 / JX_SLOT_DISK_MB ))
   (( cap >= 1 )) || cap=1
-  echo $(( cap < 16 ? cap : 16 ))
+  echo $(( cap < 12 ? cap : 12 ))
 }
 slots=${JX_TEST_SLOTS:-$(default_slots)}
 # Each slot: a copy of the fresh test prefix (about 1 s; a new prefix takes 5 to 13 s). Servers of

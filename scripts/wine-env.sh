@@ -4,7 +4,7 @@
 #
 #   . scripts/wine-env.sh
 #   jx_test_prefix "$B"      # or jx_slot_prefix "$B" 3, jx_demo_prefix "$B", jx_use_prefix DIR HOME
-#   fresh_prefix             # a new prefix there, with the junctions of a user's Windows
+#   jx_fresh_prefix          # a new prefix there, with the junctions of a user's Windows
 #   "$JX_WINE" program.exe
 
 # Debian's wine64 puts no `wine` on PATH.
@@ -61,14 +61,19 @@ jx_wait_server() {
   "$JX_WINESERVER" -w
 }
 
-# fresh_prefix: replaces the current prefix ($WINEPREFIX; $HOME) by a new one, with the
+# jx_fresh_prefix: replaces the current prefix ($WINEPREFIX; $HOME) by a new one, with the
 # compatibility junctions of Vista and later played by symbolic links (Wine follows them), so that
 # the XP paths a program may use name what they name on a user's Windows:
 #   C:\Documents and Settings -> C:\Users, C:\Users\All Users -> C:\ProgramData,
 #   C:\ProgramData\Application Data -> C:\ProgramData,
 #   C:\ProgramData\Start Menu -> C:\ProgramData\Microsoft\Windows\Start Menu.
-# The prefix's server may still be running when it returns (jx_wait_server).
-fresh_prefix() {
+# The prefix's server may still be running when it returns (jx_wait_server). Without $WINEPREFIX
+# it refuses: Wine would take ~/.wine, and this removes the prefix it works on.
+jx_fresh_prefix() {
+  if [ -z "${WINEPREFIX:-}" ]; then
+    echo "jx_fresh_prefix: no WINEPREFIX (choose one with jx_use_prefix or jx_test_prefix)" >&2
+    return 1
+  fi
   jx_stop_server
   rm -rf "$WINEPREFIX"
   mkdir -p "$HOME"
@@ -76,7 +81,7 @@ fresh_prefix() {
   ( unset DISPLAY; "$JX_WINE" wineboot -i ) >/dev/null 2>&1 || true
   jx_c="$WINEPREFIX/drive_c"
   if [ ! -d "$jx_c/windows" ]; then
-    echo "fresh_prefix: Wine made no prefix in $WINEPREFIX" >&2
+    echo "jx_fresh_prefix: Wine made no prefix in $WINEPREFIX" >&2
     return 1
   fi
   mkdir -p "$jx_c/ProgramData/Microsoft/Windows/Start Menu"
@@ -84,6 +89,23 @@ fresh_prefix() {
   ln -s ../ProgramData "$jx_c/users/All Users"
   ln -s . "$jx_c/ProgramData/Application Data"
   ln -s "Microsoft/Windows/Start Menu" "$jx_c/ProgramData/Start Menu"
+}
+
+# jx_prefix_inputs <source> <build>: a fingerprint of what the build's test prefix is made from:
+# the scripts that make it, the Excel double they register, and Wine itself. scripts/make-prefix.sh
+# stores it beside the prefix it made (<build>/wineprefix.inputs); a prefix whose stored fingerprint
+# differs, or that has none (a clean clone, a prefix being made), is made afresh.
+jx_prefix_inputs() {
+  { cat "$1/scripts/make-prefix.sh" "$1/scripts/register-excel-double.sh" "$1/scripts/wine-env.sh" \
+        "$2/tools/ExcelDouble.dll" 2>/dev/null
+    "$JX_WINE" --version; } | sha256sum | cut -d' ' -f1
+}
+
+# jx_test_prefix_current <source> <build>: succeeds when the build's test prefix is there and was
+# made from the current inputs. JX_FRESH_PREFIX=1 makes it fail: a fresh prefix all the same.
+jx_test_prefix_current() {
+  [ "${JX_FRESH_PREFIX:-0}" != 1 ] && [ -d "$2/wineprefix/drive_c" ] && [ -f "$2/wineprefix.inputs" ] &&
+    [ "$(cat "$2/wineprefix.inputs")" = "$(jx_prefix_inputs "$1" "$2")" ]
 }
 
 # jx_wine_fonts: gives the current prefix Wine's own fonts (Marlett for the caption buttons, MS Sans

@@ -27,8 +27,8 @@ inline BOOL StartProcess(const char* exe, char* commandLine, DWORD flags, char* 
 
 // The same for paths and a command line outside the ANSI code page (the environment block stays
 // an ANSI one).
-inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, char* environment, const wchar_t* folder,
-                         STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
+inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, char* environment,
+                         const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
     return WithRetries([&] {
         return CreateProcessW(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process);
     });

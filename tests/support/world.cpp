@@ -153,18 +153,18 @@ struct RealRegistry {
     DeleteValueFn deleteValue = nullptr;
 };
 RealRegistry g_real;
-int g_readOnlyDepth = 0;   // objects alive; > 0 means the machine root refuses writes
+int g_readOnlyDepth = 0;  // objects alive; > 0 means the machine root refuses writes
 
 // Whether a key handle lies under HKEY_LOCAL_MACHINE: the root itself, or an open key whose
 // kernel name starts with \REGISTRY\MACHINE.
 bool IsMachineKey(HKEY key) {
     if (key == HKEY_LOCAL_MACHINE) return true;
-    for (HKEY other : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_USERS, HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG,
-                       HKEY_DYN_DATA})
+    for (HKEY other :
+         {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_USERS, HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA})
         if (key == other) return false;
     using QueryKeyFn = LONG(NTAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
-    static const QueryKeyFn query =
-        reinterpret_cast<QueryKeyFn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryKey")));
+    static const QueryKeyFn query = reinterpret_cast<QueryKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryKey")));
     if (!query) return false;
     std::vector<BYTE> info(4096);
     ULONG got = 0;
@@ -173,9 +173,8 @@ bool IsMachineKey(HKEY key) {
     const ULONG length = *reinterpret_cast<const ULONG*>(info.data());
     const std::wstring name(reinterpret_cast<const wchar_t*>(info.data() + sizeof(ULONG)), length / sizeof(wchar_t));
     const std::wstring prefix = L"\\REGISTRY\\MACHINE";
-    return name.size() >= prefix.size() &&
-           CompareStringOrdinal(name.c_str(), (int)prefix.size(), prefix.c_str(), (int)prefix.size(), TRUE) ==
-               CSTR_EQUAL;
+    return name.size() >= prefix.size() && CompareStringOrdinal(name.c_str(), (int)prefix.size(), prefix.c_str(),
+                                                                (int)prefix.size(), TRUE) == CSTR_EQUAL;
 }
 
 bool Refused(HKEY key) { return g_readOnlyDepth > 0 && IsMachineKey(key); }
@@ -246,8 +245,8 @@ void RouteRegistryImports() {
     int patched = 0;
     for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
         if (lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), "advapi32.dll") != 0) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk
-                                                                                           : imp->FirstThunk));
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+            base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk : imp->FirstThunk));
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
@@ -331,11 +330,13 @@ REGSAM ViewOf(HKEY root, REGSAM view) { return root == HKEY_LOCAL_MACHINE ? view
 
 void RegSet(HKEY root, const std::string& key, const std::string& name, const std::string& value, REGSAM view) {
     HKEY h;
-    ASSERT_EQ(RegCreateKeyExW(root, W(key).c_str(), 0, nullptr, 0, KEY_WRITE | ViewOf(root, view), nullptr, &h, nullptr),
-              ERROR_SUCCESS)
+    ASSERT_EQ(
+        RegCreateKeyExW(root, W(key).c_str(), 0, nullptr, 0, KEY_WRITE | ViewOf(root, view), nullptr, &h, nullptr),
+        ERROR_SUCCESS)
         << key;
     const std::wstring text = W(value);
-    RegSetValueExW(h, W(name).c_str(), 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)(text.size() + 1) * sizeof(wchar_t));
+    RegSetValueExW(h, W(name).c_str(), 0, REG_SZ, (const BYTE*)text.c_str(),
+                   (DWORD)(text.size() + 1) * sizeof(wchar_t));
     RegCloseKey(h);
 }
 

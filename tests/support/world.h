@@ -24,11 +24,15 @@ struct ShownBox {
 // Scripted answers for message boxes, and the boxes shown.
 class BoxScript {
 public:
-    void Answer(int id) { answers_.push_back(id); }     // IDOK, IDYES, IDNO ...
+    void Answer(int id) { answers_.push_back(id); }  // IDOK, IDYES, IDNO ...
     const std::vector<ShownBox>& shown() const { return shown_; }
-    void Clear() { shown_.clear(); answers_.clear(); }
+    void Clear() {
+        shown_.clear();
+        answers_.clear();
+    }
     size_t pending() const { return answers_.size(); }
     int Next(const ShownBox& box);
+
 private:
     std::deque<int> answers_;
     std::vector<ShownBox> shown_;
@@ -53,7 +57,7 @@ protected:
     std::string userName;
     // The scratch folder (a Windows path without trailing backslash) and folders in it.
     std::string scratch;
-    std::string appData, userProfile, allUsers;   // what the environment variables now hold
+    std::string appData, userProfile, allUsers;  // what the environment variables now hold
     std::string Path(const std::string& relative) const { return scratch + "\\" + relative; }
 
 private:
@@ -83,10 +87,10 @@ public:
 // Small file, environment and registry helpers for fixtures. Paths, names and values are UTF-8
 // text, as the programs hold them.
 void WriteTextFile(const std::string& path, const std::string& content);
-std::string ReadTextFile(const std::string& path);           // empty when missing
-bool Exists(const std::string& path);                        // file or folder
+std::string ReadTextFile(const std::string& path);  // empty when missing
+bool Exists(const std::string& path);               // file or folder
 void SetEnv(const std::string& name, const std::string& value);
-void MakeFolders(const std::string& path);                   // every level
+void MakeFolders(const std::string& path);  // every level
 // Sets a file's last-write time to a whole number of seconds after 2020-01-01.
 void SetWriteTime(const std::string& path, long long secondsAfter2020);
 // The same to the 100-ns tick, for times that differ within one second.

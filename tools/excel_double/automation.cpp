@@ -73,7 +73,9 @@ struct Member {
 class Object : public IDispatch {
 public:
     Object(std::shared_ptr<Session> session, const std::vector<Member>& members)
-        : session_(std::move(session)), members_(members) { ++g_live; }
+        : session_(std::move(session)), members_(members) {
+        ++g_live;
+    }
     virtual ~Object() { --g_live; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -125,7 +127,9 @@ public:
         call.member = member ? Utf8(member->name) : std::string("#").append(std::to_string(id));
         for (UINT i = 0; i < p.cArgs && p.rgvarg; ++i) {
             std::string text;
-            call.values.push_back(AsText(p.rgvarg[i], &text) ? text : std::string("<vt ").append(std::to_string(p.rgvarg[i].vt)).append(">"));
+            call.values.push_back(AsText(p.rgvarg[i], &text)
+                                      ? text
+                                      : std::string("<vt ").append(std::to_string(p.rgvarg[i].vt)).append(">"));
         }
         HRESULT status = member ? Dispatch(id, flags, p, result) : DISP_E_MEMBERNOTFOUND;
         if (status == DISP_E_EXCEPTION && error) {
@@ -243,7 +247,8 @@ private:
 
 class BarObject : public Object {
 public:
-    BarObject(std::shared_ptr<Session> s, std::string name) : Object(std::move(s), kBarMembers), name_(std::move(name)) {}
+    BarObject(std::shared_ptr<Session> s, std::string name)
+        : Object(std::move(s), kBarMembers), name_(std::move(name)) {}
 
 protected:
     std::string Describe() const override { return "CommandBar " + name_; }
@@ -257,10 +262,16 @@ protected:
             status = Property(flags, p, result, &bar->visible, &changed);
             break;
         case kReset:
-            if (SUCCEEDED(status = Method(flags, p))) { ++bar->resets; changed = true; }
+            if (SUCCEEDED(status = Method(flags, p))) {
+                ++bar->resets;
+                changed = true;
+            }
             break;
         case kDelete:
-            if (SUCCEEDED(status = Method(flags, p))) { bar->deleted = true; changed = true; }
+            if (SUCCEEDED(status = Method(flags, p))) {
+                bar->deleted = true;
+                changed = true;
+            }
             break;
         case kControls: {
             std::string caption;

@@ -82,7 +82,8 @@ Factory g_factory;
 
 bool SetText(const std::string& key, const char* name, const std::string& value) {
     HKEY h;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
+        ERROR_SUCCESS)
         return false;
     LONG rc = RegSetValueExA(h, name, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
     RegCloseKey(h);
@@ -108,9 +109,7 @@ extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** o
     return g_factory.QueryInterface(iid, out);
 }
 
-extern "C" HRESULT WINAPI DllCanUnloadNow() {
-    return exceldouble::LiveObjects() == 0 && g_locks == 0 ? S_OK : S_FALSE;
-}
+extern "C" HRESULT WINAPI DllCanUnloadNow() { return exceldouble::LiveObjects() == 0 && g_locks == 0 ? S_OK : S_FALSE; }
 
 extern "C" HRESULT WINAPI DllRegisterServer() {
     const std::string classes = kClasses;

@@ -31,7 +31,9 @@ struct Owned {
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     Owned(Owned&& o) noexcept : h(o.h) { o.h = nullptr; }
-    ~Owned() { if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h); }
+    ~Owned() {
+        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
     explicit operator bool() const { return h && h != INVALID_HANDLE_VALUE; }
 };
 
@@ -41,7 +43,7 @@ void PumpUntil(const std::vector<HANDLE>& handles) {
     for (;;) {
         DWORD r = MsgWaitForMultipleObjects((DWORD)handles.size(), handles.data(), FALSE, INFINITE, QS_ALLINPUT);
         if (r < WAIT_OBJECT_0 + handles.size()) return;
-        if (r != WAIT_OBJECT_0 + handles.size()) return;   // a failed wait must not spin
+        if (r != WAIT_OBJECT_0 + handles.size()) return;  // a failed wait must not spin
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);

@@ -48,12 +48,12 @@ struct State {
 
 // One IDispatch::Invoke the double answered.
 struct Call {
-    int flags = 0;               // the call kind: 1 method, 2 get, 3 method or get, 4 put
-    int args = 0;                // number of arguments (cArgs)
-    int named = 0;               // number of named arguments (cNamedArgs)
-    unsigned long status = 0;    // the HRESULT the double answered
-    std::string object;          // "Application", "CommandBar <bar>" or "Control <bar>/<caption>"
-    std::string member;          // the member as the double spells it ("Visible", "CommandBars" ...)
+    int flags = 0;                    // the call kind: 1 method, 2 get, 3 method or get, 4 put
+    int args = 0;                     // number of arguments (cArgs)
+    int named = 0;                    // number of named arguments (cNamedArgs)
+    unsigned long status = 0;         // the HRESULT the double answered
+    std::string object;               // "Application", "CommandBar <bar>" or "Control <bar>/<caption>"
+    std::string member;               // the member as the double spells it ("Visible", "CommandBars" ...)
     std::vector<std::string> values;  // the arguments as text, in rgvarg order
 };
 

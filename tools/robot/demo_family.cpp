@@ -22,7 +22,7 @@ namespace {
 enum class Is { Active, Paused, Missing };
 
 // One state per catalog row: Zadavo, Dode, Vurev, Doved, Turbolizer, Dida, Veded.
-constexpr std::array<Is, 7> kDemoStates = {Is::Active, Is::Active, Is::Paused, Is::Missing,
+constexpr std::array<Is, 7> kDemoStates = {Is::Active, Is::Active,  Is::Paused, Is::Missing,
                                            Is::Paused, Is::Missing, Is::Active};
 
 // Today's machine: 64-bit Microsoft 365 (Office 16), the folder with the trailing backslash Office writes.
@@ -64,10 +64,10 @@ std::string DeliverablesFolder() { return JX_DELIVERABLES_FOLDER; }
 
 void SeedCommandBars() {
     std::vector<exceldouble::Bar> bars;
-    for (const char* name : {jx::toolbars::kJXExcel, jx::toolbars::kDida, jx::toolbars::kVeded, jx::toolbars::kDoved,
-                             jx::toolbars::kVurev, jx::toolbars::kChartRange, jx::toolbars::kSplit,
-                             jx::toolbars::kDovedTool, jx::toolbars::kTurbolizer, jx::toolbars::kFile,
-                             jx::toolbars::kStandard}) {
+    for (const char* name :
+         {jx::toolbars::kJXExcel, jx::toolbars::kDida, jx::toolbars::kVeded, jx::toolbars::kDoved, jx::toolbars::kVurev,
+          jx::toolbars::kChartRange, jx::toolbars::kSplit, jx::toolbars::kDovedTool, jx::toolbars::kTurbolizer,
+          jx::toolbars::kFile, jx::toolbars::kStandard}) {
         exceldouble::Bar bar;
         bar.name = name;
         bars.push_back(bar);
@@ -95,13 +95,16 @@ int main() {
         const jx::Product& p = jx::kProducts[row];
         const Is state = kDemoStates[row];
         std::printf("  %-10s %s\n", p.displayName,
-                    state == Is::Active ? "active" : state == Is::Paused ? "paused" : "not installed");
+                    state == Is::Active   ? "active"
+                    : state == Is::Paused ? "paused"
+                                          : "not installed");
         if (state == Is::Missing) continue;
         const std::string folder = jx::JoinPath(base, p.folderPart);
         MakeFolders(folder);
         std::vector<std::string> files = {p.addin, p.demoWorkbook};
         if (NeedsCommonAddin(p)) files.push_back(jx::kCommonAddin);
-        for (const std::string& file : files) ok = WriteDemoFile(jx::JoinPath(folder, file), file + " (demo)\r\n") && ok;
+        for (const std::string& file : files)
+            ok = WriteDemoFile(jx::JoinPath(folder, file), file + " (demo)\r\n") && ok;
         const bool active = state == Is::Active;
         jx::SetProductValue(p.key, active ? "Installfolder" : "Installfolder1", folder);
         if (!active) continue;
@@ -117,7 +120,8 @@ int main() {
             ok = jx::CopyFileOver(commonSource, jx::JoinPath(start, jx::kCommonAddin)) && ok;
 
     // The package manager lives in the base folder, as the installer leaves it.
-    ok = jx::CopyFileOver(jx::JoinPath(DeliverablesFolder(), jx::kPackageManagerExe), jx::JoinPath(base, jx::kPackageManagerExe)) &&
+    ok = jx::CopyFileOver(jx::JoinPath(DeliverablesFolder(), jx::kPackageManagerExe),
+                          jx::JoinPath(base, jx::kPackageManagerExe)) &&
          ok;
     SeedCommandBars();
     std::printf("  package manager: %s\n", jx::JoinPath(base, jx::kPackageManagerExe).c_str());

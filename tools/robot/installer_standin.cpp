@@ -1,4 +1,4 @@
-// A stand-in for the Veded installer, packed into a download in its place (tests/download.cmake):
+// A stand-in for the Veded installer, packed into a download in its place (tests/download/):
 // it writes "installer.started" into the folder JX_STANDIN_MARK_FOLDER names, one "name=value"
 // line each: "program=" its own path, "folder=" its working folder, and "file=<name> <size>" for
 // every file of the folder it was started from (names relative to that folder). With

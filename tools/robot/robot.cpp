@@ -64,7 +64,9 @@ FailureHandler SetFailureHandler(FailureHandler handler) {
 
 void Fail(const std::string& message, const Where& where) {
     if (g_handler) g_handler(where.file_name(), static_cast<int>(where.line()), message);
-    else std::fprintf(stderr, "%s(%u): robot: %s\n", where.file_name(), static_cast<unsigned>(where.line()), message.c_str());
+    else
+        std::fprintf(stderr, "%s(%u): robot: %s\n", where.file_name(), static_cast<unsigned>(where.line()),
+                     message.c_str());
 }
 
 void PumpMessages() {
@@ -109,13 +111,15 @@ namespace {
 std::string EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& changes) {
     // Windows keeps the block sorted without regard to case; a map with that order does the same.
     struct NoCase {
-        bool operator()(const std::string& a, const std::string& b) const { return lstrcmpiA(a.c_str(), b.c_str()) < 0; }
+        bool operator()(const std::string& a, const std::string& b) const {
+            return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+        }
     };
     std::map<std::string, std::string, NoCase> vars;
     if (char* block = GetEnvironmentStringsA()) {
         for (const char* p = block; *p; p += lstrlenA(p) + 1) {
             std::string entry(p);
-            const size_t eq = entry.find('=', 1);   // "=C:=C:\..." entries start with '='
+            const size_t eq = entry.find('=', 1);  // "=C:=C:\..." entries start with '='
             if (eq == std::string::npos) continue;
             vars[entry.substr(0, eq)] = entry.substr(eq + 1);
         }
@@ -166,8 +170,8 @@ bool Process::WaitExit(DWORD timeoutMs, DWORD* exitCode, const Where& where) {
         return false;
     }
     if (!Poll([&] { return !Running(); }, timeoutMs)) {
-        Fail("process " + std::to_string(id_) + " still runs after " + std::to_string(timeoutMs) + " ms; it shows: " +
-                 Describe(id_),
+        Fail("process " + std::to_string(id_) + " still runs after " + std::to_string(timeoutMs) +
+                 " ms; it shows: " + Describe(id_),
              where);
         return false;
     }
@@ -214,8 +218,8 @@ HWND FindDialog(DWORD processId, const std::string& caption) {
 HWND WaitDialog(DWORD processId, const std::string& caption, DWORD timeoutMs, const Where& where) {
     HWND found = nullptr;
     if (Poll([&] { return (found = FindDialog(processId, caption)) != nullptr; }, timeoutMs)) return found;
-    Fail("no dialog " + Quote(caption) + " within " + std::to_string(timeoutMs) + " ms; the process shows: " +
-             Describe(processId),
+    Fail("no dialog " + Quote(caption) + " within " + std::to_string(timeoutMs) +
+             " ms; the process shows: " + Describe(processId),
          where);
     return nullptr;
 }
@@ -289,7 +293,8 @@ bool Click(HWND dialog, int id, const Where& where) {
     HWND c = RequireControl(dialog, id, where);
     if (!c) return false;
     if (!(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) || !IsWindowEnabled(c)) {
-        Fail("control " + std::to_string(id) + " (" + Quote(StoredText(c)) + ") is hidden or disabled: a user cannot click it",
+        Fail("control " + std::to_string(id) + " (" + Quote(StoredText(c)) +
+                 ") is hidden or disabled: a user cannot click it",
              where);
         return false;
     }
@@ -302,7 +307,7 @@ void Close(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
 bool Settle(HWND window, DWORD timeoutMs, const Where& where) {
     DWORD_PTR ignored = 0;
     if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored)) return true;
-    if (!IsWindow(window)) return true;   // it closed: nothing left running in it
+    if (!IsWindow(window)) return true;  // it closed: nothing left running in it
     Fail("the window's thread did not come back to its message loop within " + std::to_string(timeoutMs) + " ms",
          where);
     return false;
@@ -322,7 +327,8 @@ std::string Describe(DWORD processId) {
     const auto dialogs = Dialogs(processId);
     if (dialogs.empty()) return "no visible dialog";
     for (HWND w : dialogs) {
-        if (IsBox(w)) out << "[box " << Quote(StoredText(w)) << ": " << Quote(StoredText(GetDlgItem(w, 0xFFFF))) << "] ";
+        if (IsBox(w))
+            out << "[box " << Quote(StoredText(w)) << ": " << Quote(StoredText(GetDlgItem(w, 0xFFFF))) << "] ";
         else out << "[dialog " << Quote(StoredText(w)) << "] ";
     }
     return out.str();
@@ -339,8 +345,8 @@ Box WaitBox(DWORD processId, const std::string& text, DWORD timeoutMs, const Whe
         return false;
     };
     if (Poll(seen, timeoutMs)) return found;
-    Fail("no message box " + Quote(text) + " within " + std::to_string(timeoutMs) + " ms; the process shows: " +
-             Describe(processId),
+    Fail("no message box " + Quote(text) + " within " + std::to_string(timeoutMs) +
+             " ms; the process shows: " + Describe(processId),
          where);
     return {};
 }

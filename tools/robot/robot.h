@@ -26,6 +26,11 @@ void Fail(const std::string& message, const Where& where);
 // Default bounds of the waits, in milliseconds.
 constexpr DWORD kPollMs = 20;
 constexpr DWORD kDefaultTimeoutMs = 10000;
+// The bound of a wait for a program a test started: to show its window, to finish a command, to
+// end. The suite runs many programs at once on few cores, so one may need many times its usual
+// time; the bound only ends a wait for what will not come (a wait that is met ends at once), and no
+// test reads a time from it.
+constexpr DWORD kProgramTimeoutMs = 60000;
 
 // Polls the condition every kPollMs until it holds or the time is up; true when it held. While
 // waiting, this thread's own messages are dispatched (an object this process registered as the
@@ -86,7 +91,7 @@ std::string Text(HWND window);
 // The text of a dialog's control; a failure when the control is missing.
 std::string ControlText(HWND dialog, int id, const Where& where = Where::current());
 bool IsEnabled(HWND dialog, int id, const Where& where = Where::current());
-bool IsShown(HWND dialog, int id, const Where& where = Where::current());   // WS_VISIBLE of the control
+bool IsShown(HWND dialog, int id, const Where& where = Where::current());  // WS_VISIBLE of the control
 // BST_CHECKED of a check box (BM_GETCHECK).
 bool IsChecked(HWND dialog, int id, const Where& where = Where::current());
 

@@ -7,9 +7,8 @@
 namespace robot {
 
 inline void ReportToGoogleTest() {
-    SetFailureHandler([](const char* file, int line, const std::string& message) {
-        ADD_FAILURE_AT(file, line) << message;
-    });
+    SetFailureHandler(
+        [](const char* file, int line, const std::string& message) { ADD_FAILURE_AT(file, line) << message; });
 }
 
 }  // namespace robot

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     if (command == "rect") {
         // Painted completely before anyone takes a picture of it.
         if (!robot::Settle(window, timeout)) return 1;
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         if (!robot::Settle(window, timeout)) return 1;
         RECT r;
         if (!GetWindowRect(window, &r)) return 1;
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     }
     if (command == "close") {
         robot::Close(window);
-        return robot::WaitFor([&] { return !IsWindow(window); }, timeout, "window \"" + caption + "\" to close") ? 0 : 1;
+        return robot::WaitFor([&] { return !IsWindow(window); }, timeout, "window \"" + caption + "\" to close") ? 0
+                                                                                                                 : 1;
     }
     std::fprintf(stderr, "unknown command %s\n", command.c_str());
     return 2;

@@ -56,8 +56,7 @@ void RemoveProduct(const jx::Product& product) {
 
 const jx::Product* ProductOf(const std::string& exeName) {
     for (const jx::Product& p : jx::kProducts)
-        if (lstrcmpiA(exeName.c_str(), p.removalCopy) == 0 || lstrcmpiA(exeName.c_str(), p.uninstaller) == 0)
-            return &p;
+        if (lstrcmpiA(exeName.c_str(), p.removalCopy) == 0 || lstrcmpiA(exeName.c_str(), p.uninstaller) == 0) return &p;
     return nullptr;
 }
 

@@ -1,0 +1,184 @@
+// The download a user starts, end to end: a download packed from a folder of our own (a stand-in
+// installer, a sample in a sub-folder, a name with a blank) run with the user's temporary folder
+// in the scratch folder, for what it unpacks, how it starts the installer, the exit code it ends
+// with and what it takes away; and the build's jx-viruv.exe when it cannot unpack at all.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "placed_files.h"
+#include "robot_gtest.h"
+#include "start_process.h"
+#include "world.h"
+
+namespace {
+
+using jxtest::Exists;
+using jxtest::Listing;
+
+constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
+const char* const kTitle = "JX-Veded Setup";
+
+// "name=value" lines of the stand-in installer's mark; "file" lines collected by name.
+struct Mark {
+    std::string program, folder;
+    std::map<std::string, unsigned long> files;  // relative name -> size
+};
+
+Mark ReadMark(const std::string& path) {
+    Mark mark;
+    const std::string text = jxtest::ReadTextFile(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 2;
+        if (line.rfind("program=", 0) == 0) mark.program = line.substr(8);
+        else if (line.rfind("folder=", 0) == 0) mark.folder = line.substr(7);
+        else if (line.rfind("file=", 0) == 0) {
+            const size_t blank = line.rfind(' ');
+            mark.files[line.substr(5, blank - 5)] = std::stoul(line.substr(blank + 1));
+        }
+    }
+    return mark;
+}
+
+// Every file of the folder the stand-in download packs, with its size.
+std::map<std::string, unsigned long> PackedFolder() {
+    std::map<std::string, unsigned long> files;
+    for (const std::string& name : Listing(JX_STANDIN_SOURCE)) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        const std::string path = std::string(JX_STANDIN_SOURCE) + "\\" + name;
+        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) &&
+            !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files[name] = data.nFileSizeLow;
+    }
+    return files;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class Download : public jxtest::CleanWorld {
+protected:
+    void SetUp() override {
+        CleanWorld::SetUp();
+        robot::ReportToGoogleTest();
+        temp = Path("Temp");
+        marks = Path("Marks");
+        jxtest::MakeFolders(temp);
+        jxtest::MakeFolders(marks);
+    }
+
+    // Runs a download with TMP and TEMP at the folder; its process id and exit code. A box it
+    // shows fails the run (the stand-in download shows none).
+    DWORD Run(const std::string& download, const std::string& tempFolder,
+              std::vector<std::pair<std::string, std::string>> environment, DWORD* processId = nullptr) {
+        environment.insert(environment.end(),
+                           {{"TMP", tempFolder}, {"TEMP", tempFolder}, {"JX_STANDIN_MARK_FOLDER", marks}});
+        robot::Process run;
+        EXPECT_TRUE(run.Start(download, scratch, {}, environment));
+        if (processId) *processId = run.id();
+        DWORD code = 0xFFFFFFFF;
+        EXPECT_TRUE(run.WaitExit(kRunTimeoutMs, &code)) << robot::Describe(run.id());
+        return code;
+    }
+
+    std::string temp, marks;
+};
+
+// The installer's exit code is the download's; the installer ran from a new folder of the
+// download's own under the temporary folder, as its working folder, with every packed file there;
+// afterwards the temporary folder is as it was.
+TEST_F(Download, RunsTheInstallerInANewFolderOfItsOwnEndsWithItsExitCodeAndTakesTheFolderAway) {
+    for (const DWORD chosen : {0ul, 7ul, 1603ul}) {
+        SCOPED_TRACE("the installer ends with " + std::to_string(chosen));
+        DeleteFileA((marks + "\\installer.started").c_str());
+        DWORD id = 0;
+        EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp,
+                      {{"JX_STANDIN_EXIT_CODE", std::to_string(chosen)}}, &id),
+                  chosen);
+        const Mark mark = ReadMark(marks + "\\installer.started");
+        const std::string own = temp + "\\JX-Veded-" + std::to_string(id);
+        EXPECT_EQ(Lower(mark.program), Lower(own + "\\JXViruvSetup.exe"));
+        EXPECT_EQ(Lower(mark.folder), Lower(own));
+        EXPECT_EQ(mark.files, PackedFolder()) << "every packed file, under its own name, with its own size";
+        EXPECT_EQ(mark.files.count("Samples\\QB_Notes.xls"), 1u);
+        EXPECT_TRUE(Listing(temp).empty()) << "left in the temporary folder: " << *Listing(temp).begin();
+    }
+}
+
+// What the installer put into the unpacked folder is not the download's: it stays, and so does
+// the folder holding it; everything unpacked goes.
+TEST_F(Download, TakesAwayOnlyWhatItUnpacked) {
+    DWORD id = 0;
+    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {{"JX_STANDIN_LEAVE", "setup.log"}}, &id),
+              0u);
+    const std::string own = "JX-Veded-" + std::to_string(id);
+    EXPECT_EQ(Listing(temp), (std::set<std::string>{own, own + "\\setup.log"}));
+}
+
+// A link the installer put where the download unpacked a folder is not followed: the file of the
+// same name in the link's target stays, the link stays (a removed directory link can take its
+// target with it), and so does the folder holding it; every other unpacked file goes.
+TEST_F(Download, TakesNothingAwayThroughALink) {
+    const std::string outside = Path("Outside");
+    jxtest::MakeFolders(outside);
+    jxtest::WriteTextFile(outside + "\\QB_Notes.xls", "the user's own");
+    DWORD id = 0;
+    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp,
+                  {{"JX_STANDIN_LINK_SAMPLES", "../../Outside"}}, &id),
+              0u);
+    const std::string own = temp + "\\JX-Veded-" + std::to_string(id);
+    EXPECT_EQ(jxtest::ReadTextFile(outside + "\\QB_Notes.xls"), "the user's own") << "deleted through the link";
+    EXPECT_TRUE(Exists(outside)) << "the link's target was removed through it";
+    const DWORD samples = GetFileAttributesA((own + "\\Samples").c_str());
+    EXPECT_TRUE(samples != INVALID_FILE_ATTRIBUTES && (samples & FILE_ATTRIBUTE_REPARSE_POINT))
+        << "the link the stand-in made is not there";
+    EXPECT_FALSE(Exists(own + "\\JXViruvSetup.exe"));
+    EXPECT_FALSE(Exists(own + "\\read me.txt"));
+
+    // The link goes through the Unix rm (Wine's own calls could reach its target), so that the
+    // removal of the scratch folder does not meet it.
+    EXPECT_TRUE(jxtools::RunUnixProgram("Z:\\bin\\rm", "rm Samples", own.c_str()));
+    robot::WaitFor([&] { return GetFileAttributesA((own + "\\Samples").c_str()) == INVALID_FILE_ATTRIBUTES; },
+                   kRunTimeoutMs, "the link to go");
+}
+
+// Without a temporary folder it can write to (TMP and TEMP at a folder that does not exist: under
+// Wine a read-only folder does not stop the superuser) the build's jx-viruv.exe shows one box that
+// names the folder and Windows' error, installs nothing and leaves nothing.
+TEST_F(Download, WhenItCannotUnpackItSaysSoOnceInstallsNothingAndLeavesNothing) {
+    const std::string missing = Path("Missing");
+    robot::Process run;
+    ASSERT_TRUE(run.Start(std::string(JX_DOWNLOADS_FOLDER) + "\\jx-viruv.exe", scratch, {},
+                          {{"TMP", missing}, {"TEMP", missing}}));
+    robot::Box box;
+    ASSERT_TRUE(robot::WaitFor(
+        [&] {
+            const std::vector<robot::Box> boxes = robot::Boxes(run.id());
+            if (!boxes.empty()) box = boxes.front();
+            return !boxes.empty();
+        },
+        kRunTimeoutMs, "the download's box"));
+    EXPECT_EQ(box.caption, kTitle);
+    const std::string own = missing + "\\JX-Veded-" + std::to_string(run.id());
+    EXPECT_NE(box.text.find(own), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("(error 3)"), std::string::npos) << "the path is not found: " << box.text;
+    ASSERT_TRUE(robot::Answer(box, IDOK));
+    DWORD code = 0;
+    ASSERT_TRUE(run.WaitExit(kRunTimeoutMs, &code)) << "a second box? " << robot::Describe(run.id());
+    EXPECT_EQ(code, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    EXPECT_FALSE(Exists(missing));
+    EXPECT_FALSE(jxtest::RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\VORN"));
+    EXPECT_EQ(Listing(scratch), (std::set<std::string>{"AppData", "Profile", "AllUsers", "Temp", "Marks"}));
+}
+
+}  // namespace

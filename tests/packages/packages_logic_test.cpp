@@ -1,0 +1,923 @@
+// The package manager's steps against the real registry and real files: the status scan, the
+// activate/pause switch with its add-in moves, the toolbar table, the automatic pass and Back to
+// Excel. The window is a recording stand-in that keeps check boxes apart from check values, as
+// the real window does.
+#include "excel_world.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "activate.h"
+#include "catalog.h"
+#include "commands.h"
+#include "main_view.h"
+#include "messages.h"
+#include "resource.h"
+#include "scan.h"
+#include "startup.h"
+#include "state.h"
+#include "text.h"
+#include "toolbars.h"
+#include "waits.h"
+
+using namespace jxtest;
+using jx::kProducts;
+
+namespace {
+
+const char* const kVorn = "Software\\VORN";
+std::string KeyOf(int row) { return std::string(kVorn) + "\\" + kProducts[row].key; }
+
+// The main window as the steps see it: boxes and values separate, controls recorded.
+class FakeView : public packages::MainView {
+public:
+    std::map<int, int> boxes;
+    std::map<int, bool> enabled;
+    std::map<int, std::string> captions;
+    std::vector<std::string> opened;
+    int closes = 0;
+
+    void ReadControls() override {
+        for (size_t row = 0; row < kProducts.size(); ++row) values.active[row] = boxes[kProducts[row].checkId];
+        values.jxgp = boxes[IDC_JX_GP];
+        values.xlstart = boxes[IDC_XLSTART];
+    }
+    void ShowValues() override {
+        for (size_t row = 0; row < kProducts.size(); ++row) boxes[kProducts[row].checkId] = values.active[row];
+        boxes[IDC_JX_GP] = values.jxgp;
+        boxes[IDC_XLSTART] = values.xlstart;
+    }
+    void EnableControl(int id, bool enable) override { enabled[id] = enable; }
+    void SetCaption(int id, const std::string& text) override { captions[id] = text; }
+    void Open(const std::string& target, int) override { opened.push_back(target); }
+    void Close() override { ++closes; }
+
+    bool Enabled(int id) const {
+        auto it = enabled.find(id);
+        return it != enabled.end() && it->second;
+    }
+    int Box(int row) { return boxes[kProducts[row].checkId]; }
+    // A user's click: the box toggles, then its command runs.
+    void Click(int row) {
+        int& box = boxes[kProducts[row].checkId];
+        box = 1 - box;
+        packages::ActiveCheckBoxCommand(*this, row);
+    }
+};
+
+class PackagesLogic : public OfficeWorld {
+protected:
+    void SetUp() override {
+        OfficeWorld::SetUp();
+        packages::ResetState();
+        // The waits are behaviour: recorded here, never slept.
+        jx::SetWaitRecorder([this](int ms) { waits.push_back(ms); });
+        RegSet(HKEY_LOCAL_MACHINE, kVorn, "ExcelFolder", excelFolder);
+        packages::State().excelFolder = excelFolder;
+        // The toolbar adjustment then only waits: no hidden Excel in these tests.
+        packages::State().automaticMode = 1;
+    }
+    void TearDown() override {
+        jx::SetWaitRecorder(nullptr);
+        packages::ResetState();
+        OfficeWorld::TearDown();
+    }
+
+    std::string Folder(int row) const { return Path(std::string("VORN\\") + kProducts[row].name); }
+    std::string InFolder(int row, const std::string& file) const { return Folder(row) + "\\" + file; }
+    std::string InXLStart(const std::string& file) const { return InExcelStart(file); }
+    std::string InUserXLStart(const std::string& file) const { return InUserStart(file); }
+    // A folder value as the settings read it: missing is empty.
+    std::string Reg(int row, const char* name) const {
+        const std::string value = RegGet(HKEY_LOCAL_MACHINE, KeyOf(row), name);
+        return value == "<missing>" ? "" : value;
+    }
+
+    // A product folder holding these files ("folder" inside). Active: registered in
+    // "Installfolder" and its add-ins also in Excel's XLStart ("excel" inside); paused: in
+    // "Installfolder1".
+    void Install(int row, bool active, std::vector<std::string> files = {}) {
+        files.insert(files.begin(), kProducts[row].addin);
+        MakeFolders(Folder(row));
+        for (const std::string& f : files) {
+            WriteTextFile(InFolder(row, f), "folder");
+            if (active) WriteTextFile(InXLStart(f), "excel");
+        }
+        RegSet(HKEY_LOCAL_MACHINE, KeyOf(row), active ? "Installfolder" : "Installfolder1", Folder(row));
+    }
+    // The window after start-up, without its waits.
+    void StartUpScan(FakeView& view) {
+        packages::ScanInstalled(view);
+        packages::ReadActiveFlags(view);
+        packages::ApplyRowStates(view);
+    }
+
+    std::vector<int> waits;  // every wait of the steps, in milliseconds, in order
+};
+
+// --- Status scan ------------------------------------------------------------------------------
+
+struct RowCase {
+    const char* name;
+    const char* installFolder;  // nullptr: value missing
+    const char* pausedFolder;
+    int checkEnabled, checked, demoEnabled, lastEnabled;
+    const char* lastCaption;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+class RowStates : public PackagesLogic, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(RowStates, EveryRowShowsItsState) {
+    const RowCase& c = GetParam();
+    for (size_t row = 0; row < kProducts.size(); ++row) {
+        DeleteWorldKeys();
+        packages::ResetState();
+        if (c.installFolder) RegSet(HKEY_LOCAL_MACHINE, KeyOf(row), "Installfolder", c.installFolder);
+        if (c.pausedFolder) RegSet(HKEY_LOCAL_MACHINE, KeyOf(row), "Installfolder1", c.pausedFolder);
+        FakeView view;
+        StartUpScan(view);
+        const jx::Product& p = kProducts[row];
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(view.Enabled(p.checkId), c.checkEnabled == 1);
+        EXPECT_EQ(view.Box(row), c.checked);
+        EXPECT_EQ(view.Enabled(p.demoId), c.demoEnabled == 1);
+        EXPECT_EQ(view.Enabled(p.uninstallId), c.lastEnabled == 1);
+        EXPECT_EQ(view.captions[p.uninstallId], c.lastCaption);
+        EXPECT_EQ(packages::State().installed[row], c.checkEnabled);
+        // The other rows are not installed.
+        const jx::Product& other = kProducts[(row + 1) % kProducts.size()];
+        EXPECT_FALSE(view.Enabled(other.checkId));
+        EXPECT_EQ(view.captions[other.uninstallId], "Download");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, RowStates,
+                         ::testing::Values(RowCase{"Active", "C:\\P", nullptr, 1, 1, 1, 1, "Uninstall"},
+                                           RowCase{"ActiveWithBothValues", "C:\\P", "C:\\Q", 1, 1, 1, 1, "Uninstall"},
+                                           RowCase{"Paused", "", "C:\\P", 1, 0, 0, 0, "Uninstall"},
+                                           RowCase{"PausedNoEmptyValue", nullptr, "C:\\P", 1, 0, 0, 0, "Uninstall"},
+                                           RowCase{"NotInstalled", "", "", 0, 0, 0, 1, "Download"},
+                                           RowCase{"NoKey", nullptr, nullptr, 0, 0, 0, 1, "Download"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PackagesLogic, ZadavoRegisteredOnlyUnderTheLegacyKeyOffersDownload) {
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\Sumora", "Installfolder", Path("old"));
+    FakeView view;
+    StartUpScan(view);
+    const jx::Product& z = kProducts[jx::kZadavo];
+    EXPECT_TRUE(view.Enabled(z.checkId));
+    EXPECT_EQ(view.Box(jx::kZadavo), 0);
+    EXPECT_FALSE(view.Enabled(z.demoId));
+    EXPECT_EQ(view.captions[z.uninstallId], "Download");
+    EXPECT_TRUE(view.Enabled(z.uninstallId));
+    // The legacy key still needs the common add-in.
+    EXPECT_EQ(packages::State().commonAddinNeeded, 1);
+}
+
+TEST_F(PackagesLogic, ScanKeepsTheCommonAddinFlagAndTheTurbolizerCopy) {
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kTurbolizer), "Installfolder", Path("t"));
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDida), "Installfolder", Path("d"));
+    FakeView view;
+    StartUpScan(view);
+    EXPECT_EQ(packages::State().commonAddinNeeded, 0);
+    EXPECT_EQ(packages::State().turbolizerActiveCopy, 1);
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDoved), "Installfolder", Path("p"));
+    StartUpScan(view);
+    EXPECT_EQ(packages::State().commonAddinNeeded, 1);
+}
+
+TEST_F(PackagesLogic, RefreshShowsChangesMadeOutsideTheWindow) {
+    Install(jx::kDode, true);
+    FakeView view;
+    StartUpScan(view);
+    ASSERT_EQ(view.Box(jx::kDode), 1);
+    // Another program pauses Dode; a box clicked without its command is put back too.
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDode), "Installfolder", "");
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDode), "Installfolder1", Folder(jx::kDode));
+    view.boxes[kProducts[jx::kVeded].checkId] = 1;
+    EXPECT_EQ(view.Box(jx::kDode), 1);
+    packages::Refresh(view);
+    EXPECT_EQ(view.Box(jx::kDode), 0);
+    EXPECT_EQ(view.Box(jx::kVeded), 0);
+    EXPECT_FALSE(view.Enabled(kProducts[jx::kDode].demoId));
+    EXPECT_FALSE(view.Enabled(kProducts[jx::kDode].uninstallId));
+}
+
+// --- Excel's folder ---------------------------------------------------------------------------
+
+struct ExcelCase {
+    const char* name;
+    std::vector<int> versions;  // registered, each with folder "C:\Office<v>\"
+    const char* folder;         // FindExcelFolder's folder, and the stored "Excelfolder" afterwards
+};
+
+void PrintTo(const ExcelCase& c, std::ostream* os) { *os << c.name; }
+
+class ExcelFolders : public CleanWorld, public ::testing::WithParamInterface<ExcelCase> {};
+
+TEST_P(ExcelFolders, NewestVersionWinsAndIsStored) {
+    const ExcelCase& c = GetParam();
+    packages::ResetState();
+    for (int v : c.versions) RegisterOffice(v, "C:\\Office" + std::to_string(v) + "\\");
+    EXPECT_EQ(packages::FindExcelFolder(), 1);
+    EXPECT_EQ(packages::State().excelFolder, c.folder);
+    packages::StoreExcelFolderSetting();
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVorn, "Excelfolder"), c.folder);
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ExcelFolders,
+    ::testing::Values(ExcelCase{"Only16", {16}, "C:\\Office16\\"},
+                      ExcelCase{"SixteenAndTwelve", {12, 16}, "C:\\Office16\\"},
+                      ExcelCase{"Thirteen", {13}, "C:\\Office13\\"},
+                      ExcelCase{"FifteenAndEleven", {15, 11}, "C:\\Office15\\"},
+                      ExcelCase{"TwelveAndNine", {9, 12}, "C:\\Office12\\"},
+                      ExcelCase{"Eight", {8}, "C:\\Office8\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(PackagesLogic, NoExcelVersionIsReportedAndLeavesTheFolderEmpty) {
+    DeleteWorldKeys();
+    RegisterOffice(7, "C:\\Office7\\");
+    RegisterOffice(17, "C:\\Office17\\", kView64);
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "Excelfolder", "C:\\Earlier\\");
+    Boxes().Answer(IDOK);
+    EXPECT_EQ(packages::FindExcelFolder(), 0);
+    EXPECT_EQ(packages::State().excelFolder, "");
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, "Unable to Identify valid Excel Version");
+    EXPECT_EQ(Boxes().shown()[0].caption, jx::ProgramTitle());
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    // Nothing found: the setting keeps what an earlier run stored.
+    packages::StoreExcelFolderSetting();
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVorn, "Excelfolder"), "C:\\Earlier\\");
+}
+
+// --- Activate and pause -----------------------------------------------------------------------
+
+TEST_F(PackagesLogic, PausingZadavoHandsItsAddinBackAndDisablesTheRow) {
+    Install(jx::kZadavo, true);
+    WriteTextFile(InUserXLStart("JXFormat.xla"), "user");
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder"), "");
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder1"), Folder(jx::kZadavo));
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kZadavo, "jxformat.xla")), "excel");
+    EXPECT_FALSE(Exists(InXLStart("jxformat.xla")));
+    EXPECT_FALSE(Exists(InUserXLStart("JXFormat.xla")));
+    EXPECT_EQ(view.Box(jx::kZadavo), 0);
+    EXPECT_FALSE(view.Enabled(kProducts[jx::kZadavo].demoId));
+    EXPECT_FALSE(view.Enabled(kProducts[jx::kZadavo].uninstallId));
+    EXPECT_EQ(packages::State().commonAddinNeeded, 0);
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+TEST_F(PackagesLogic, CheckingZadavoAgainBringsItsAddinBack) {
+    Install(jx::kZadavo, false);
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder"), Folder(jx::kZadavo));
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder1"), "");
+    EXPECT_EQ(ReadTextFile(InXLStart("jxformat.xla")), "folder");
+    // Mirrored into the user's folder under the key's name.
+    EXPECT_EQ(ReadTextFile(InUserXLStart("JXFormat.xla")), "folder");
+    EXPECT_EQ(view.Box(jx::kZadavo), 1);
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].demoId));
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].uninstallId));
+    EXPECT_EQ(packages::State().commonAddinNeeded, 1);
+}
+
+TEST_F(PackagesLogic, EveryRowPausesAndActivatesItsOwnAddin) {
+    for (size_t row = 0; row < kProducts.size(); ++row) Install(static_cast<int>(row), true);
+    FakeView view;
+    StartUpScan(view);
+    for (size_t row = 0; row < kProducts.size(); ++row) {
+        const jx::Product& p = kProducts[row];
+        SCOPED_TRACE(p.name);
+        view.Click(static_cast<int>(row));
+        EXPECT_EQ(Reg(static_cast<int>(row), "Installfolder"), "");
+        EXPECT_EQ(Reg(static_cast<int>(row), "Installfolder1"), Folder(static_cast<int>(row)));
+        EXPECT_FALSE(Exists(InXLStart(p.addin)));
+        EXPECT_EQ(ReadTextFile(InFolder(static_cast<int>(row), p.addin)), "excel");
+        EXPECT_EQ(view.Box(static_cast<int>(row)), 0);
+        EXPECT_FALSE(view.Enabled(p.demoId));
+        view.Click(static_cast<int>(row));
+        EXPECT_EQ(Reg(static_cast<int>(row), "Installfolder"), Folder(static_cast<int>(row)));
+        EXPECT_EQ(Reg(static_cast<int>(row), "Installfolder1"), "");
+        EXPECT_TRUE(Exists(InXLStart(p.addin)));
+        EXPECT_EQ(view.Box(static_cast<int>(row)), 1);
+        EXPECT_TRUE(view.Enabled(p.demoId));
+        EXPECT_TRUE(view.Enabled(p.uninstallId));
+    }
+}
+
+TEST_F(PackagesLogic, PausingTheLastUserHandsTheCommonAddinBack) {
+    Install(jx::kZadavo, true, {"JXCommon.xla"});
+    Install(jx::kDode, true);
+    FakeView view;
+    StartUpScan(view);
+    // Dode still needs the common add-in.
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(ReadTextFile(InXLStart("JXCommon.xla")), "excel");
+    // Dode was the last user: its own folder receives Excel's copy.
+    view.Click(jx::kDode);
+    EXPECT_FALSE(Exists(InXLStart("JXCommon.xla")));
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kDode, "JXCommon.xla")), "excel");
+    EXPECT_EQ(packages::State().commonAddinNeeded, 0);
+    // Activating Zadavo takes the common add-in from Zadavo's own folder.
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(ReadTextFile(InXLStart("JXCommon.xla")), "folder");
+    EXPECT_EQ(packages::State().commonAddinNeeded, 1);
+}
+
+TEST_F(PackagesLogic, TheLegacyZadavoKeyKeepsTheCommonAddin) {
+    Install(jx::kDode, true, {"JXCommon.xla"});
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\Sumora", "Installfolder", Path("old"));
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kDode);
+    EXPECT_EQ(ReadTextFile(InXLStart("JXCommon.xla")), "excel");
+}
+
+TEST_F(PackagesLogic, PausingTurbolizerTakesPivotOutAndLeavesSplit) {
+    Install(jx::kTurbolizer, true, {"jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"});
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kTurbolizer);
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kTurbolizer, "jxpivot.xla")), "excel");
+    EXPECT_FALSE(Exists(InXLStart("jxpivot.xla")));
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kTurbolizer, "jxsplit.xla")), "excel");
+    EXPECT_TRUE(Exists(InXLStart("jxsplit.xla")));
+    EXPECT_FALSE(Exists(InXLStart("vornconvert.xla")));
+    // Doved is not active either: the shared pivot add-in leaves.
+    EXPECT_FALSE(Exists(InXLStart("JXPivot2.xla")));
+}
+
+TEST_F(PackagesLogic, ActivatingTurbolizerBringsItsAddinsAndTheSharedPivot) {
+    Install(jx::kTurbolizer, false, {"jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"});
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kTurbolizer);
+    for (const char* f : {"vornconvert.xla", "jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"})
+        EXPECT_EQ(ReadTextFile(InXLStart(f)), "folder") << f;
+    EXPECT_EQ(packages::State().turbolizerActiveCopy, 0);  // kept by the scan, not by the switch
+}
+
+TEST_F(PackagesLogic, PausingDovedWhileTurbolizerIsActiveLeavesNoSharedPivot) {
+    Install(jx::kDoved, true, {"jxpivot1.xla"});
+    Install(jx::kTurbolizer, true, {"JXPivot2.xla"});
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kDoved);
+    EXPECT_FALSE(Exists(InXLStart("jxpivot2.xla")));
+    EXPECT_FALSE(Exists(InXLStart("jxpivot1.xla")));
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot2.xla")), "excel");
+    // Doved's folder kept its own first pivot add-in; nothing was handed back to it.
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot1.xla")), "folder");
+}
+
+TEST_F(PackagesLogic, ActivatingDovedBringsBothPivotAddins) {
+    Install(jx::kDoved, false, {"jxpivot1.xla"});
+    Install(jx::kTurbolizer, false, {"JXPivot2.xla"});
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kDoved);
+    EXPECT_EQ(ReadTextFile(InXLStart("jxpivot1.xla")), "folder");
+    EXPECT_EQ(ReadTextFile(InXLStart("jxpivot2.xla")), "folder");
+    EXPECT_EQ(ReadTextFile(InUserXLStart("jxpivot1.xla")), "folder");
+    EXPECT_EQ(ReadTextFile(InUserXLStart("jxpivot2.xla")), "folder");
+}
+
+TEST_F(PackagesLogic, VurevTakesItsRangeAddinBothWays) {
+    Install(jx::kVurev, true, {"jxchartrange.xla"});
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kVurev);
+    EXPECT_FALSE(Exists(InXLStart("jxchartrange.xla")));
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kVurev, "jxchartrange.xla")), "excel");
+    view.Click(jx::kVurev);
+    EXPECT_EQ(ReadTextFile(InXLStart("jxchartrange.xla")), "excel");
+    EXPECT_EQ(ReadTextFile(InUserXLStart("jxchartrange.xla")), "excel");
+}
+
+TEST_F(PackagesLogic, DidaAndVededReReadTheWholeWindow) {
+    for (int row : {jx::kDida, jx::kVeded}) {
+        SCOPED_TRACE(kProducts[row].name);
+        DeleteWorldKeys();
+        RegSet(HKEY_LOCAL_MACHINE, kVorn, "ExcelFolder", excelFolder);
+        Install(row, true);
+        Install(jx::kDode, true);
+        FakeView view;
+        StartUpScan(view);
+        // Changed outside the window: the Dida and Veded commands show it, the others would not.
+        RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDode), "Installfolder", "");
+        RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDode), "Installfolder1", Folder(jx::kDode));
+        view.Click(row);
+        EXPECT_EQ(view.Box(row), 0);
+        EXPECT_EQ(view.captions[kProducts[row].uninstallId], "Uninstall");
+        EXPECT_EQ(view.Box(jx::kDode), 0);
+        EXPECT_FALSE(view.Enabled(kProducts[jx::kDode].demoId));
+    }
+}
+
+TEST_F(PackagesLogic, OtherCommandsUpdateOnlyTheirOwnRow) {
+    Install(jx::kZadavo, true);
+    Install(jx::kDode, true);
+    FakeView view;
+    StartUpScan(view);
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDode), "Installfolder", "");
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDode), "Installfolder1", Folder(jx::kDode));
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(view.Box(jx::kDode), 1);
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kDode].demoId));
+}
+
+TEST_F(PackagesLogic, AProductThatIsNotInstalledTakesThePauseBranch) {
+    EXPECT_EQ(packages::SetProductActive("JXCalc", 1, "jxcalc.xla"), 1);
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder"), "");
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder1"), "");
+    EXPECT_FALSE(Exists(InXLStart("jxcalc.xla")));
+}
+
+// --- Veded's two generations ----------------------------------------------------------------------
+
+// An earlier Veded release installed "jxquick.xla" (in a folder "vorn\jxquick", which a reinstall
+// keeps); the current one installs "JXViruv.xla". A pause takes either out of both start-up
+// folders; an activation brings the earlier one only into a folder without the current one.
+struct GenerationCase {
+    const char* name;
+    std::vector<std::string> inFolder;   // the product folder's add-ins
+    std::vector<std::string> loaded;     // in both start-up folders while active
+    std::vector<std::string> activated;  // in both start-up folders after a pause and an activation
+};
+
+void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.name; }
+
+class VededGenerations : public PackagesLogic, public ::testing::WithParamInterface<GenerationCase> {};
+
+TEST_P(VededGenerations, APauseTakesEveryGenerationOutAndActivationBringsOnlyOne) {
+    const GenerationCase& c = GetParam();
+    const std::string folder = Path("vorn\\jxquick");
+    MakeFolders(folder);
+    for (const std::string& f : c.inFolder) WriteTextFile(folder + "\\" + f, "folder");
+    for (const std::string& f : c.loaded) {
+        WriteTextFile(InXLStart(f), "excel");
+        WriteTextFile(InUserXLStart(f), "excel");
+    }
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kVeded), "Installfolder", folder);
+    FakeView view;
+    StartUpScan(view);
+
+    view.Click(jx::kVeded);
+    ASSERT_EQ(Reg(jx::kVeded, "Installfolder1"), folder);
+    for (const char* f : {"JXViruv.xla", "jxquick.xla"}) {
+        EXPECT_FALSE(Exists(InXLStart(f))) << f;
+        EXPECT_FALSE(Exists(InUserXLStart(f))) << f;
+    }
+    // Handed back as Excel last had it.
+    for (const std::string& f : c.loaded) EXPECT_EQ(ReadTextFile(folder + "\\" + f), "excel") << f;
+
+    view.Click(jx::kVeded);
+    ASSERT_EQ(Reg(jx::kVeded, "Installfolder"), folder);
+    for (const char* f : {"JXViruv.xla", "jxquick.xla"}) {
+        const bool expected = std::find(c.activated.begin(), c.activated.end(), f) != c.activated.end();
+        EXPECT_EQ(Exists(InXLStart(f)), expected) << f;
+        EXPECT_EQ(Exists(InUserXLStart(f)), expected) << f;
+    }
+    EXPECT_EQ(view.Box(jx::kVeded), 1);
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kVeded].uninstallId));
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Veded, VededGenerations,
+    ::testing::Values(GenerationCase{"Earlier", {"jxquick.xla"}, {"jxquick.xla"}, {"jxquick.xla"}},
+                      GenerationCase{"Current", {"JXViruv.xla"}, {"JXViruv.xla"}, {"JXViruv.xla"}},
+                      // A stale earlier add-in beside the current one never comes back.
+                      GenerationCase{"Mixed", {"JXViruv.xla", "jxquick.xla"}, {"JXViruv.xla", "jxquick.xla"},
+                                     {"JXViruv.xla"}},
+                      // Paused with no add-in of either generation in Excel's folders.
+                      GenerationCase{"EarlierNotLoaded", {"jxquick.xla"}, {}, {"jxquick.xla"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// --- Mended: Excel's copy is never the one that is lost ----------------------------------------
+
+struct LostFolderCase {
+    const char* name;
+    int row;
+    std::vector<std::string> extras;  // besides the product's add-in
+    std::vector<std::string> kept;    // must still be in Excel's XLStart after the pause
+};
+
+void PrintTo(const LostFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class LostFolder : public PackagesLogic, public ::testing::WithParamInterface<LostFolderCase> {};
+
+TEST_P(LostFolder, PausingKeepsExcelsCopyWhenTheFolderCannotTakeItBack) {
+    const LostFolderCase& c = GetParam();
+    Install(c.row, true, c.extras);
+    FakeView view;
+    StartUpScan(view);
+    // The product folder was removed by hand.
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(c.row), ec);
+    ASSERT_FALSE(Exists(Folder(c.row)));
+    view.Click(c.row);
+    for (const std::string& f : c.kept) EXPECT_EQ(ReadTextFile(InXLStart(f)), "excel") << f;
+    // The rest of the pause went on.
+    EXPECT_EQ(Reg(c.row, "Installfolder"), "");
+    EXPECT_EQ(Reg(c.row, "Installfolder1"), Folder(c.row));
+    EXPECT_EQ(view.Box(c.row), 0);
+    EXPECT_FALSE(view.Enabled(kProducts[c.row].demoId));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Pause, LostFolder,
+    ::testing::Values(LostFolderCase{"Zadavo", jx::kZadavo, {"JXCommon.xla"}, {"jxformat.xla", "JXCommon.xla"}},
+                      LostFolderCase{"Vurev", jx::kVurev, {"jxchartrange.xla"}, {"jxchart.xla", "jxchartrange.xla"}},
+                      LostFolderCase{"Doved", jx::kDoved, {"jxpivot1.xla"}, {"jxpivot2.xla", "jxpivot1.xla"}},
+                      LostFolderCase{"Turbolizer", jx::kTurbolizer, {"jxpivot.xla", "jxsplit.xla"},
+                                     {"vornconvert.xla", "jxpivot.xla", "jxsplit.xla"}},
+                      LostFolderCase{"Dida", jx::kDida, {}, {"jxstat.xla"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(PackagesLogic, PausedDovedKeepsItsFirstPivotWhenTheFolderHasNone) {
+    Install(jx::kDoved, true, {"jxpivot1.xla"});
+    DeleteFileA(InFolder(jx::kDoved, "jxpivot1.xla").c_str());
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kDoved);
+    EXPECT_EQ(ReadTextFile(InXLStart("jxpivot1.xla")), "excel");
+    // The second one went back to the folder as usual and left.
+    EXPECT_FALSE(Exists(InXLStart("jxpivot2.xla")));
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot2.xla")), "excel");
+}
+
+// --- Toolbars ---------------------------------------------------------------------------------
+
+struct BarsCase {
+    const char* name;
+    packages::ToolbarInputs in;
+    std::vector<std::string> hidden;
+};
+
+void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
+
+class Toolbars : public ::testing::TestWithParam<BarsCase> {};
+
+TEST_P(Toolbars, HiddenBarsFollowWhatStaysActive) { EXPECT_EQ(packages::BarsToHide(GetParam().in), GetParam().hidden); }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Adjust, Toolbars,
+    ::testing::Values(
+        BarsCase{"CommonAddinStillNeeded", {1, 0, false, false}, {"JX Doved", "JX-Vurev", "Doved Tool", "Turbolizer"}},
+        BarsCase{"LastUserPausedTurbolizerActive",
+                 {0, 1, false, false},
+                 {"JX-Excel", "JX Doved", "JX-Vurev", "JX-ChartRange", "Doved Tool", "Turbolizer"}},
+        BarsCase{"NothingActive",
+                 {0, 0, true, true},
+                 {"JX-Excel", "JX-Dida", "JX-Veded", "JX Doved", "JX-Vurev", "JX-ChartRange", "JX-Split",
+                  "Doved Tool", "Turbolizer"}},
+        BarsCase{"DidaPaused", {1, 0, true, false}, {"JX-Dida", "JX Doved", "JX-Vurev", "Doved Tool", "Turbolizer"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(PackagesLogic, AutomaticModeOnlyWaitsInsteadOfAdjusting) {
+    FakeView view;
+    view.values.active[jx::kDode] = 1;
+    packages::AdjustToolbars(view);
+    EXPECT_EQ(waits, std::vector<int>{500});
+    // No hidden Excel ran, so the values were not shown again either.
+    EXPECT_EQ(view.Box(jx::kDode), 0);
+}
+
+// --- Automatic pass ---------------------------------------------------------------------------
+
+TEST_F(PackagesLogic, PauseAllWithNothingActiveResetsTheRequestAndCloses) {
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPause", "2");
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPackage", "JXCalc");
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "ReturnFile", Path("book.xls"));
+    Install(jx::kDode, false);
+    FakeView view;
+    packages::State().automaticMode = 2;
+    packages::ScanInstalled(view);
+    packages::ReadActiveFlags(view);
+    packages::ReadAutomaticRequest();
+    packages::ToggleRequestedProducts(view);
+    packages::FinishAutomaticPass(view);
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder1"), Folder(jx::kDode));
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVorn, "AutoPause"), "0");
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVorn, "ReturnFile"), "");
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVorn, "AutoPackage"), "JXCalc");
+    EXPECT_GE(view.closes, 1);
+}
+
+TEST_F(PackagesLogic, PauseAllAndActivateAll) {
+    for (int row : {jx::kZadavo, jx::kDode, jx::kTurbolizer}) Install(row, true);
+    Install(jx::kDida, false);
+    FakeView view;
+    packages::ScanInstalled(view);
+    packages::ReadActiveFlags(view);
+    packages::State().automaticMode = 2;
+    packages::ToggleRequestedProducts(view);
+    for (int row : {jx::kZadavo, jx::kDode, jx::kTurbolizer, jx::kDida}) {
+        EXPECT_EQ(Reg(row, "Installfolder"), "") << kProducts[row].name;
+        EXPECT_EQ(view.Box(row), 0) << kProducts[row].name;
+    }
+    packages::State().automaticMode = 3;
+    packages::ToggleRequestedProducts(view);
+    for (int row : {jx::kZadavo, jx::kDode, jx::kTurbolizer, jx::kDida}) {
+        EXPECT_EQ(Reg(row, "Installfolder"), Folder(row)) << kProducts[row].name;
+        EXPECT_EQ(view.Box(row), 1) << kProducts[row].name;
+    }
+    // Products that are not installed take the pause branch and stay as they were.
+    EXPECT_EQ(Reg(jx::kVurev, "Installfolder"), "");
+    EXPECT_EQ(Reg(jx::kVurev, "Installfolder1"), "");
+}
+
+struct ToggleCase {
+    const char* name;
+    int mode;
+    const char* package;
+    std::vector<int> toggled;  // rows that change
+};
+
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
+
+class AutomaticToggle : public PackagesLogic, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(AutomaticToggle, OnlyTheNamedProductOrEveryProductToggles) {
+    const ToggleCase& c = GetParam();
+    for (size_t row = 0; row < kProducts.size(); ++row) Install(static_cast<int>(row), row % 2 == 0);
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPackage", c.package);
+    FakeView view;
+    packages::ScanInstalled(view);
+    packages::ReadActiveFlags(view);
+    packages::State().automaticMode = c.mode;
+    packages::ReadAutomaticRequest();
+    packages::ToggleRequestedProducts(view);
+    for (size_t row = 0; row < kProducts.size(); ++row) {
+        const bool toggled = std::find(c.toggled.begin(), c.toggled.end(), (int)row) != c.toggled.end();
+        const bool activeNow = (row % 2 == 0) != toggled;
+        EXPECT_EQ(Reg(static_cast<int>(row), "Installfolder"), activeNow ? Folder(static_cast<int>(row)) : "")
+            << kProducts[row].name;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Automatic, AutomaticToggle,
+    ::testing::Values(ToggleCase{"Dode", 1, "JXCalc", {jx::kDode}},
+                      ToggleCase{"TurbolizerByItsName", 1, "Turbolizer", {jx::kTurbolizer}},
+                      ToggleCase{"TurbolizerByItsKey", 1, "Lattiform", {}},
+                      ToggleCase{"CaseCounts", 1, "jxcalc", {}},
+                      ToggleCase{"Veded", 1, "JXViruv", {jx::kVeded}},
+                      ToggleCase{"NegativeModeTogglesOnlyTheNamed", -1, "JXCalc", {jx::kDode}},
+                      ToggleCase{"ModeFourTogglesAll", 4, "", {0, 1, 2, 3, 4, 5, 6}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(AutomaticMode, SettingTextsGiveTheirSignedIntegerValue) {
+    const std::pair<const char*, int> cases[] = {{"", 0},   {"abc", 0}, {"2", 2},  {"-1", -1},
+                                                 {"+3", 3}, {"-", 0},   {"4x", 4}, {"-2x", -2}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(packages::IntegerValue(text), value) << text;
+}
+
+TEST_F(PackagesLogic, ANegativeAutoPauseIsAnAutomaticMode) {
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPause", "-1");
+    FakeView view;
+    packages::StartUp(view);
+    EXPECT_EQ(packages::State().automaticMode, -1);
+    EXPECT_EQ(waits, std::vector<int>{1000}) << "start-up waits a second before it looks at anything";
+}
+
+TEST_F(PackagesLogic, AutomaticPassWaitsTwoSecondsThenHalfASecondForTheToolbarsOfEachPause) {
+    Install(jx::kDode, true);
+    Install(jx::kVurev, true);
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPackage", "JXCalc");
+    FakeView view;
+    packages::ScanInstalled(view);
+    packages::ReadActiveFlags(view);
+    packages::State().automaticMode = 1;
+    packages::RunAutomaticPass(view);
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), "");
+    EXPECT_EQ(waits, (std::vector<int>{2000, 500}));
+    EXPECT_EQ(view.closes, 1);
+}
+
+// A user whose profile folder is outside the ANSI code page ("C:\users\Łukasz"): the automatic
+// pass takes Dode's add-in out of that user's XLSTART folder, and activating brings it back there.
+class PackagesForAUserOutsideTheCodePage : public PackagesLogic {
+protected:
+    PackagesForAUserOutsideTheCodePage() { userName = kUserOutsideCodePage; }
+};
+
+TEST_F(PackagesForAUserOutsideTheCodePage, TheAddinLeavesAndReentersTheUsersXLStartFolder) {
+    ASSERT_NE(userXLStart.find(kUserOutsideCodePage), std::string::npos);
+    const jx::Product& dode = kProducts[jx::kDode];
+    const std::string userCopy = InUserXLStart(std::string(dode.key) + ".xla");
+    Install(jx::kDode, true);
+    WriteTextFile(userCopy, "user");
+    RegSet(HKEY_LOCAL_MACHINE, kVorn, "AutoPackage", dode.key);
+    FakeView view;
+    packages::ScanInstalled(view);
+    packages::ReadActiveFlags(view);
+    packages::RunAutomaticPass(view);
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), "");
+    EXPECT_FALSE(Exists(userCopy)) << "Excel would keep loading a paused product";
+    EXPECT_FALSE(Exists(InXLStart(dode.addin)));
+
+    FakeView again;
+    StartUpScan(again);
+    again.Click(jx::kDode);
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), Folder(jx::kDode));
+    EXPECT_EQ(ReadTextFile(InXLStart(dode.addin)), "excel");
+    EXPECT_EQ(ReadTextFile(userCopy), "excel");
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+TEST(ReturnFile, ADemoWorkbookIsNotReopened) {
+    EXPECT_EQ(packages::ReturnFileToReopen("C:\\Books\\Sales.XLS"), "c:\\books\\sales.xls");
+    EXPECT_EQ(packages::ReturnFileToReopen("C:\\VORN\\JX-Dode.xls"), "");
+    EXPECT_EQ(packages::ReturnFileToReopen("D:\\any\\ZIVADIRUVI.xls"), "");
+    EXPECT_EQ(packages::ReturnFileToReopen("C:\\jx-files\\book.xls"), "");
+    EXPECT_EQ(packages::ReturnFileToReopen(""), "");
+}
+
+// --- Back to Excel ----------------------------------------------------------------------------
+
+TEST_F(PackagesLogic, BackToExcelReopensTheReturnFile) {
+    WriteTextFile(Path("Book.xls"), "book");
+    WriteTextFile(excelFolder + "Excel.exe", "exe");
+    packages::State().returnFile = packages::ReturnFileToReopen(Path("Book.xls"));
+    FakeView view;
+    packages::BackToExcel(view);
+    ASSERT_EQ(view.opened.size(), 1u);
+    EXPECT_EQ(view.opened[0], jx::ToLower(Path("Book.xls")));
+    EXPECT_EQ(view.closes, 1);
+}
+
+TEST_F(PackagesLogic, BackToExcelStartsExcelOfTheNewestVersionSixteenDownToEight) {
+    const std::pair<int, REGSAM> offices[] = {{16, kView64}, {14, kView32}, {8, kView32}};
+    for (const auto& [newest, _] : offices) {
+        SCOPED_TRACE(newest);
+        DeleteWorldKeys();
+        for (const auto& [version, view] : offices) {
+            if (version > newest) continue;
+            const std::string folder = Path("Office" + std::to_string(version));
+            MakeFolders(folder);
+            WriteTextFile(folder + "\\Excel.exe", "exe");
+            RegisterOffice(version, folder, view);
+        }
+        packages::State().returnFile = Path("missing.xls");
+        FakeView view;
+        packages::BackToExcel(view);
+        ASSERT_EQ(view.opened.size(), 1u);
+        EXPECT_EQ(view.opened[0], Path("Office" + std::to_string(newest)) + "\\Excel.exe");
+        EXPECT_EQ(view.closes, 1);
+    }
+}
+
+TEST_F(PackagesLogic, BackToExcelOutsideSixteenToEightDoesNothing) {
+    DeleteWorldKeys();
+    for (int version : {17, 7}) {
+        const std::string folder = Path("Office" + std::to_string(version));
+        MakeFolders(folder);
+        WriteTextFile(folder + "\\Excel.exe", "exe");
+        RegisterOffice(version, folder);
+    }
+    FakeView view;
+    packages::BackToExcel(view);
+    EXPECT_TRUE(view.opened.empty());
+    EXPECT_EQ(view.closes, 0);
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+// --- Desktop shortcut caption -----------------------------------------------------------------
+
+TEST_F(PackagesLogic, ShortcutExistsOnlyWhenTheDesktopFileIsThere) {
+    EXPECT_EQ(packages::DesktopPauseShortcutExists(), 0);
+    MakeFolders(userProfile + "\\Desktop");
+    WriteTextFile(userProfile + "\\Desktop\\ZI-Vuvoridi Pause.lnk", "lnk");
+    EXPECT_EQ(packages::DesktopPauseShortcutExists(), 1);
+}
+
+// --- With the Excel double: a running Excel, and the hidden Excel of the toolbar adjustment ------
+
+// The Excel double's state and call log come with the Excel world every package manager test has.
+using PackagesWithExcel = PackagesLogic;
+
+TEST_F(PackagesWithExcel, ARunningExcelRefusesEverySwitchAndChangesNothing) {
+    Install(jx::kZadavo, true, {"JXCommon.xla"});
+    Install(jx::kDode, false);
+    FakeView view;
+    StartUpScan(view);
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    Boxes().Answer(IDOK);
+    Boxes().Answer(IDOK);
+    view.Click(jx::kZadavo);
+    view.Click(jx::kDode);
+    ASSERT_EQ(Boxes().shown().size(), 2u);
+    for (const ShownBox& box : Boxes().shown()) {
+        EXPECT_EQ(box.text, "Close Excel First");
+        EXPECT_EQ(box.caption, jx::ProgramTitle());
+        EXPECT_EQ(box.buttons(), (UINT)MB_OK);
+    }
+    // Boxes back where they were, settings and files untouched.
+    EXPECT_EQ(view.Box(jx::kZadavo), 1);
+    EXPECT_EQ(view.Box(jx::kDode), 0);
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].demoId));
+    EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].uninstallId));
+    EXPECT_FALSE(view.Enabled(kProducts[jx::kDode].demoId));
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder"), Folder(jx::kZadavo));
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder1"), "");
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder"), "");
+    EXPECT_EQ(Reg(jx::kDode, "Installfolder1"), Folder(jx::kDode));
+    EXPECT_EQ(ReadTextFile(InXLStart("jxformat.xla")), "excel");
+    EXPECT_EQ(ReadTextFile(InXLStart("JXCommon.xla")), "excel");
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kZadavo, "jxformat.xla")), "folder");
+    EXPECT_FALSE(Exists(InXLStart("jxcalc.xla")));
+}
+
+TEST_F(PackagesWithExcel, VurevStillBringsItsRangeAddinAfterARefusal) {
+    Install(jx::kVurev, true, {"jxchartrange.xla"});
+    FakeView view;
+    StartUpScan(view);
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    Boxes().Answer(IDOK);
+    view.Click(jx::kVurev);
+    EXPECT_EQ(view.Box(jx::kVurev), 1);
+    EXPECT_EQ(Reg(jx::kVurev, "Installfolder"), Folder(jx::kVurev));
+    // The extra step ran for the unchanged, active state.
+    EXPECT_EQ(ReadTextFile(InXLStart("jxchartrange.xla")), "folder");
+    EXPECT_EQ(ReadTextFile(InXLStart("jxchart.xla")), "excel");
+}
+
+TEST_F(PackagesWithExcel, BackToExcelWhileExcelRunsSpeaksOnlyInteractively) {
+    WriteTextFile(excelFolder + "Excel.exe", "exe");
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    FakeView view;
+    packages::State().automaticMode = 0;
+    Boxes().Answer(IDOK);
+    packages::BackToExcel(view);
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, "Excel already Open");
+    EXPECT_EQ(Boxes().shown()[0].caption, "Pause JX Products");
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    packages::State().automaticMode = 1;
+    packages::BackToExcel(view);
+    EXPECT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_TRUE(view.opened.empty());
+    EXPECT_EQ(view.closes, 0);
+}
+
+TEST_F(PackagesWithExcel, ToolbarAdjustmentHidesWhatNoActiveProductNeeds) {
+    std::vector<exceldouble::Bar> bars;
+    for (const char* name : {"JX-Excel", "JX-Dida", "JX-Veded", "JX-Vurev", "JX-ChartRange", "JX-Split", "Doved Tool",
+                             "Turbolizer", "File", "Standard"})
+        bars.push_back(exceldouble::Bar::Named(name));
+    // "JX Doved" was never installed here: its row changes nothing.
+    exceldouble::SeedState(bars);
+    RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kDida), "Installfolder", Folder(jx::kDida));
+    packages::State().automaticMode = 0;
+    packages::State().commonAddinNeeded = 1;
+    packages::State().turbolizerActiveCopy = 0;
+    FakeView view;
+    view.values.active[jx::kDida] = 1;
+    packages::AdjustToolbars(view);
+    const exceldouble::State state = exceldouble::ReadState();
+    for (const char* visible : {"JX-Excel", "JX-Dida", "JX-ChartRange", "JX-Split"}) {
+        ASSERT_NE(state.Find(visible), nullptr) << visible;
+        EXPECT_TRUE(state.Find(visible)->visible) << visible;
+    }
+    for (const char* hidden : {"JX-Veded", "JX-Vurev", "Doved Tool", "Turbolizer"}) {
+        ASSERT_NE(state.Find(hidden), nullptr) << hidden;
+        EXPECT_FALSE(state.Find(hidden)->visible) << hidden;
+    }
+    EXPECT_EQ(state.Find("JX Doved"), nullptr);
+    EXPECT_EQ(state.Find("File")->resets, 1);
+    EXPECT_EQ(state.Find("Standard")->resets, 1);
+    // Excel was told to quit, and the window shows its values again.
+    const std::vector<exceldouble::Call> calls = exceldouble::ReadCallLog();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().member, "Quit");
+    EXPECT_EQ(view.Box(jx::kDida), 1);
+}
+}  // namespace

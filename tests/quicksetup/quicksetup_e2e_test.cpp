@@ -1,0 +1,399 @@
+// The installer end to end: the real JXViruvSetup.exe with JXStats1.dll beside it, started from a
+// Veded source folder as a user starts it, in a clean world of this prefix. The robot answers its
+// message boxes; the settings, files and shortcuts it leaves judge it, and so does what it opens
+// through the shell: a recorder program of ours handles workbooks and web addresses.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "build_config.h"
+#include "double_control.h"
+#include "quicksetup_world.h"
+#include "robot_gtest.h"
+#include "text.h"
+
+namespace {
+
+using namespace jxtest;
+
+constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;  // a whole install: copies, two shortcuts, a shell start
+constexpr DWORD kBoxTimeoutMs = robot::kProgramTimeoutMs;
+constexpr DWORD kDllNotFound = 0xC0000135;  // the exit status of a program whose library is missing
+
+const char* const kWorkbookClass = "JXTest.VededWorkbook";
+const char* const kClasses = "Software\\Classes\\";
+
+// A value of the shell's classes set for the life of the object; what the prefix had comes back.
+class ClassesValue {
+public:
+    ClassesValue(const std::string& key, const std::string& value) : key_(kClasses + key) {
+        existed_ = RegKeyExists(HKEY_LOCAL_MACHINE, key_, kView64);
+        old_ = RegGet(HKEY_LOCAL_MACHINE, key_, "", kView64);
+        RegSet(HKEY_LOCAL_MACHINE, key_, "", value, kView64);
+    }
+    ~ClassesValue() {
+        if (!existed_) {
+            DeleteRegTree(HKEY_LOCAL_MACHINE, key_, kView64);
+        } else if (old_ != "<missing>") {
+            RegSet(HKEY_LOCAL_MACHINE, key_, "", old_, kView64);
+        } else {
+            HKEY h;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), 0, KEY_SET_VALUE | kView64, &h) == ERROR_SUCCESS) {
+                RegDeleteValueA(h, "");
+                RegCloseKey(h);
+            }
+        }
+    }
+    ClassesValue(const ClassesValue&) = delete;
+    ClassesValue& operator=(const ClassesValue&) = delete;
+
+private:
+    std::string key_, old_;
+    bool existed_ = false;
+};
+
+// Waits (bounded) until no recorder started by the shell runs any more: a recorder still running
+// in the install folder, its working folder, keeps that folder from being removed.
+void WaitForRecorders() {
+    const auto running = [] {
+        std::vector<HANDLE> handles;
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return handles;
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+            if (lstrcmpiA(entry.szExeFile, "workbook.exe") != 0 && lstrcmpiA(entry.szExeFile, "browser.exe") != 0)
+                continue;
+            if (HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) handles.push_back(h);
+        }
+        CloseHandle(snapshot);
+        return handles;
+    };
+    for (HANDLE h : running()) {
+        WaitForSingleObject(h, kRunTimeoutMs);
+        CloseHandle(h);
+    }
+}
+
+// Wine may let a finished program's working folder (the source or the install folder) go a moment
+// after its end is reported: the tree is removed once it can be.
+void RemoveOnceFree(const std::string& path) {
+    robot::Poll(
+        [&] {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+            return !Exists(path);
+        },
+        kBoxTimeoutMs);
+}
+
+class SetupEndToEnd : public VededWorld {
+protected:
+    void SetUp() override {
+        VededWorld::SetUp();
+        robot::ReportToGoogleTest();
+        for (const char* file : {"JXViruvSetup.exe", "JXStats1.dll"})
+            ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\" + file).c_str(), (source + "\\" + file).c_str(), FALSE))
+                << file;
+
+        // Workbooks and web pages open with recorders of ours, each leaving "<name>.started".
+        for (const char* recorder : {"workbook.exe", "browser.exe"})
+            ASSERT_TRUE(CopyFileA((ToolsFolder() + "\\standin.exe").c_str(), Path(recorder).c_str(), FALSE));
+        workbookOpened = Path("workbook.started");
+        pageOpened = Path("browser.started");
+        handlers_.push_back(std::make_unique<ClassesValue>(".xls", kWorkbookClass));
+        handlers_.push_back(std::make_unique<ClassesValue>(std::string(kWorkbookClass) + "\\shell\\open\\command",
+                                                           "\"" + Path("workbook.exe") + "\" \"%1\" %*"));
+        handlers_.push_back(
+            std::make_unique<ClassesValue>("http\\shell\\open\\command", "\"" + Path("browser.exe") + "\" \"%1\""));
+    }
+
+    void TearDown() override {
+        app.Kill();
+        WaitForRecorders();
+        handlers_.clear();
+        DeleteRegTree(HKEY_LOCAL_MACHINE, kClasses + std::string(kWorkbookClass), kView64);
+        SetCurrentDirectoryA(ProgramFolder().c_str());
+        RemoveOnceFree(scratch);
+        VededWorld::TearDown();
+    }
+
+    // Starts the installer in the source folder, as a double click there does.
+    void Start(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        ASSERT_TRUE(app.Start(source + "\\JXViruvSetup.exe", source, "", environment));
+    }
+
+    // Waits for the program's end, which closes its window by itself.
+    void WaitEnd(DWORD expectedCode = 0) {
+        DWORD code = 1;
+        ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code)) << robot::Describe(app.id());
+        EXPECT_EQ(code, expectedCode);
+    }
+
+    // A whole run that shows no box.
+    void Run(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        dateBefore = jx::GetInstallDateString();
+        ASSERT_NO_FATAL_FAILURE(Start(environment));
+        ASSERT_NO_FATAL_FAILURE(WaitEnd());
+        dateAfter = jx::GetInstallDateString();
+    }
+
+    // Answers the box with this text, checking its caption.
+    void Answer(const std::string& text, const std::string& caption, int button) {
+        robot::Box box = robot::WaitBox(app.id(), text, kBoxTimeoutMs);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box.caption, caption);
+        ASSERT_TRUE(robot::Answer(box, button));
+    }
+
+    // The recorder's command line once it has started (the installer does not wait for it).
+    std::string Opened(const std::string& mark) {
+        if (!robot::WaitFor([&] { return !ReadTextFile(mark).empty(); }, kBoxTimeoutMs, mark)) return {};
+        return ReadTextFile(mark);
+    }
+
+    void ExpectWorkbookOpened(const std::string& base) {
+        const std::string line = Opened(workbookOpened);
+        EXPECT_NE(line.find("\"" + base + "\\VORN\\JxViruv\\JX-Veded.xls\""), std::string::npos) << line;
+        EXPECT_NE(line.find("JXViruv.xls"), std::string::npos) << "the parameters: " << line;
+    }
+
+    robot::Process app;
+    std::string workbookOpened, pageOpened, dateBefore, dateAfter;
+
+private:
+    std::vector<std::unique_ptr<ClassesValue>> handlers_;
+};
+
+TEST_F(SetupEndToEnd, FirstInstallWithOfficeTwelveAndElevenPlacesEverythingAndOpensTheWorkbook) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    ExpectFirstInstall(sharedData, dateBefore, dateAfter);
+    ExpectWorkbookOpened(sharedData);
+    EXPECT_FALSE(Exists(pageOpened));
+}
+
+TEST_F(SetupEndToEnd, TheFilesComeFromTheWorkingFolderNotFromTheProgramsFolder) {
+    // The installer started from another folder (a shortcut's "start in" folder is the source),
+    // beside files that look like the product's.
+    const std::string elsewhere = Path("Elsewhere");
+    MakeFolders(elsewhere);
+    for (const char* file : {"JXViruvSetup.exe", "JXStats1.dll"})
+        ASSERT_TRUE(CopyFileA((source + "\\" + file).c_str(), (elsewhere + "\\" + file).c_str(), FALSE));
+    for (const auto& name : kVededSourceFiles) WriteTextFile(elsewhere + "\\" + name, name + " beside the program");
+
+    ASSERT_TRUE(app.Start(elsewhere + "\\JXViruvSetup.exe", source));
+    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+
+    EXPECT_EQ(ReadTextFile(installFolder + "\\JX-Veded.xls"), FromSource("JX-Viruv_T.xls"));
+    EXPECT_EQ(ReadTextFile(installFolder + "\\Samples\\QB_One.xls"), FromSource("QB_One.xls"));
+    EXPECT_EQ(ReadTextFile(sharedData + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXViruv.xla"), FromSource("JXViruv.xla"));
+    EXPECT_EQ(ReadTextFile(userXLStart + "\\JXPause.xla"), FromSource("JXPause.xla"));
+}
+
+TEST_F(SetupEndToEnd, ASecondRunKeepsTheFirstInstallValuesAndTheUsersNewerChartDeck) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+    const std::string installed = Value("Installed");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "FirstTime", "was the first");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "BestPct", "0");
+    WriteTextFile(installFolder + "\\ChartDeck.xls", "the user's chart deck");
+    SetWriteTime(installFolder + "\\ChartDeck.xls", kSourceTime + 500);
+    for (const char* name :
+         {"JX-Viruv_T.xls", "ChartDeck.xls", "JXViruvDel.exe", "JXViruvDelete.exe", "JXPackages.exe"})
+        PlaceSource(name, std::string(name) + " second release");
+    DeleteFileA(workbookOpened.c_str());
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(Value("Installed"), installed);
+    EXPECT_EQ(Value("FirstTime"), "was the first");
+    EXPECT_EQ(Value("BestPct"), "0");
+    for (const char* file : {"JX-Veded.xls", "JX-Viruv1.xls", "ChartDeck1.xls", "JXViruvDel.exe", "JXViruvDelete.exe"})
+        EXPECT_NE(ReadTextFile(installFolder + "\\" + file).find("second release"), std::string::npos) << file;
+    EXPECT_EQ(ReadTextFile(sharedData + "\\JXPackages.exe"), "JXPackages.exe second release");
+    EXPECT_EQ(ReadTextFile(installFolder + "\\ChartDeck.xls"), "the user's chart deck");
+    ExpectWorkbookOpened(sharedData);
+}
+
+TEST_F(SetupEndToEnd, ReinstallingAPausedVededIsAFirstInstall) {
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installfolder", "");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installfolder1", Path("Old\\VORN\\JxViruv"));
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installed", "01/02/2003");
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(Value("FirstTime"), "1");
+    EXPECT_TRUE(Value("Installed") == dateBefore || Value("Installed") == dateAfter) << Value("Installed");
+    EXPECT_EQ(ReadLink(UninstallShortcut()).target, installFolder + "\\JXViruvDelete.exe");
+}
+
+// ---- Excel running, no Excel --------------------------------------------------------------------
+
+const char* const kExcelOpen = "Excel is open - close Excel and click 'Yes' to Install!";
+
+TEST_F(SetupEndToEnd, WhileExcelRunsYesAsksAgainAndNoEndsWithNothingChanged) {
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    const auto allUsersBefore = Listing(allUsers);
+    ASSERT_NO_FATAL_FAILURE(Start());
+
+    ASSERT_NO_FATAL_FAILURE(Answer(kExcelOpen, "JX-Veded Setup", IDYES));
+    // The question stands above every other window, Excel's included.
+    robot::Box again = robot::WaitBox(app.id(), kExcelOpen, kBoxTimeoutMs);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(GetWindowLongA(again.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(again.caption, "JX-Veded Setup");
+    ASSERT_TRUE(robot::Answer(again, IDNO));
+    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+
+    EXPECT_FALSE(AnySettings());
+    EXPECT_EQ(Listing(allUsers), allUsersBefore);
+    EXPECT_FALSE(Exists(DesktopShortcut()));
+    EXPECT_FALSE(Exists(workbookOpened));
+}
+
+TEST_F(SetupEndToEnd, OnceExcelIsClosedYesGoesOnWithTheInstall) {
+    auto excel = std::make_unique<exceldouble::RunningExcel>();
+    ASSERT_TRUE(excel->ready()) << excel->error();
+    ASSERT_NO_FATAL_FAILURE(Start());
+
+    ASSERT_NO_FATAL_FAILURE(Answer(kExcelOpen, "JX-Veded Setup", IDYES));
+    robot::Box again = robot::WaitBox(app.id(), kExcelOpen, kBoxTimeoutMs);
+    ASSERT_TRUE(again);
+    excel.reset();  // the user closes Excel
+    ASSERT_TRUE(robot::Answer(again, IDYES));
+    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    ExpectWorkbookOpened(sharedData);
+}
+
+TEST_F(SetupEndToEnd, OnMicrosoftThreeSixtyFiveAloneTheAddinsGoIntoItsXLSTART) {
+    // Today's machine: 64-bit Microsoft 365, registered as Office 16 in the 64-bit view only, with
+    // the trailing backslash it writes; the earlier Offices' folders stay, unregistered.
+    DeleteWorldKeys();
+    const std::string office16 = Path("Program Files\\Microsoft Office\\root\\Office16");
+    MakeFolders(office16 + "\\XLSTART");
+    RegisterOffice(16, office16 + "\\", kView64);
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(Value("ExcelFolder"), office16 + "\\");
+    EXPECT_EQ(MakerValue("ExcelFolder"), office16 + "\\");
+    EXPECT_EQ(Listing(office16), (std::set<std::string>{"XLSTART", "XLSTART\\JXViruv.xla", "XLSTART\\JXPause.xla"}));
+    for (const char* addin : {"JXViruv.xla", "JXPause.xla"})
+        EXPECT_EQ(ReadTextFile(office16 + "\\XLSTART\\" + addin), FromSource(addin)) << addin;
+    EXPECT_EQ(Listing(excel12), std::set<std::string>{"XLStart"});
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    ExpectWorkbookOpened(sharedData);
+}
+
+TEST_F(SetupEndToEnd, WithoutARegisteredExcelTheMessageIsAllAndNothingIsWritten) {
+    DeleteWorldKeys();
+    ASSERT_NO_FATAL_FAILURE(Start());
+
+    ASSERT_NO_FATAL_FAILURE(Answer("Unable to Identify valid Excel Version", "JXViruvSetup", IDOK));
+    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+
+    EXPECT_FALSE(AnySettings());
+    EXPECT_FALSE(Exists(sharedData));
+    EXPECT_FALSE(Exists(workbookOpened));
+}
+
+TEST_F(SetupEndToEnd, WithoutTheCompanionLibraryWindowsDoesNotStartTheInstaller) {
+    ASSERT_TRUE(DeleteFileA((source + "\\JXStats1.dll").c_str()));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(WaitEnd(kDllNotFound));
+    EXPECT_FALSE(AnySettings());
+    EXPECT_FALSE(Exists(sharedData));
+}
+
+// ---- The base folder ----------------------------------------------------------------------------
+
+TEST_F(SetupEndToEnd, ASharedDataFolderThatRefusesWritesSendsTheInstallToTheProfile) {
+    RefuseWrites(sharedData);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    // The programs and "Installfolder" follow the profile; the desktop shortcut keeps its target.
+    ExpectFirstInstall(userProfile, dateBefore, dateAfter);
+    EXPECT_EQ(Listing(sharedData), std::set<std::string>{"x_10"});
+    ExpectWorkbookOpened(userProfile);
+}
+
+TEST_F(SetupEndToEnd, ABaseFolderStillRefusedAfterTheChooserShowsTheMessageAndOpensThePage) {
+    RefuseWrites(sharedData);
+    RefuseWrites(userProfile);
+    ASSERT_TRUE(CopyFileA((ToolsFolder() + "\\standin.exe").c_str(), (source + "\\InstallDir.exe").c_str(), FALSE));
+    ASSERT_NO_FATAL_FAILURE(Start());
+
+    ASSERT_NO_FATAL_FAILURE(Answer("Not able to Install in the designated folder", "JX-Veded Not Installed", IDOK));
+    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+
+    EXPECT_NE(ReadTextFile(source + "\\InstallDir.started").find("InstallDir.exe\" JXViruv"), std::string::npos);
+    const std::string page = Opened(pageOpened);
+    EXPECT_NE(page.find(std::string(JX_VENDOR_HOST) + "/products/JX-Viruv_install_error.html"), std::string::npos)
+        << page;
+    ExpectOnlyStartUpValues();
+    EXPECT_EQ(Listing(userProfile), (std::set<std::string>{"Desktop", "x_10"}));
+    EXPECT_FALSE(Exists(workbookOpened));
+}
+
+// ---- As on a user's Windows ---------------------------------------------------------------------
+
+// With the prefix's own shared data folder, C:\ProgramData, the desktop shortcut's fixed target
+// names the package manager the install placed there: Windows' compatibility junctions (symbolic
+// links in the prefix) lead the Windows XP folder names to it.
+class SetupSharedDataOfThePrefix : public SetupEndToEnd {
+protected:
+    void SetUp() override {
+        SetupEndToEnd::SetUp();
+        ASSERT_TRUE(Exists("C:\\ProgramData\\Start Menu") &&
+                    Exists("C:\\Documents and Settings\\All Users\\Application Data"))
+            << "this prefix lacks the compatibility junctions a user's Windows has (scripts/make-prefix.sh)";
+        for (const auto& path : Leftovers())
+            ASSERT_FALSE(Exists(path)) << "the prefix already holds " << path << "; the test would remove it";
+        cleanUp_ = true;
+    }
+    void TearDown() override {
+        if (cleanUp_) {
+            app.Kill();
+            WaitForRecorders();
+            for (const auto& path : Leftovers()) RemoveOnceFree(path);
+        }
+        SetupEndToEnd::TearDown();
+    }
+    static std::vector<std::string> Leftovers() {
+        return {"C:\\ProgramData\\VORN", "C:\\ProgramData\\JXPackages.exe",
+                "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\JX-Excel Uninstall Programs"};
+    }
+
+private:
+    bool cleanUp_ = false;
+};
+
+TEST_F(SetupSharedDataOfThePrefix, TheDesktopShortcutLeadsToTheInstalledPackageManager) {
+    ASSERT_NO_FATAL_FAILURE(Run({{"ALLUSERSPROFILE", "C:\\ProgramData"}}));
+
+    // The Vista shared data folder is taken lower-cased.
+    EXPECT_EQ(Value("Installfolder"), "c:\\programdata\\VORN\\JxViruv");
+    EXPECT_EQ(ReadTextFile("C:\\ProgramData\\JXPackages.exe"), FromSource("JXPackages.exe"));
+    const LinkInfo desktop = ReadLink(DesktopShortcut());
+    ASSERT_TRUE(desktop.loaded);
+    EXPECT_EQ(desktop.target, kDesktopTarget);
+    EXPECT_EQ(ReadTextFile(desktop.target), FromSource("JXPackages.exe"))
+        << "the fixed target names the installed file";
+    const LinkInfo uninstall =
+        ReadLink("C:\\ProgramData\\Start Menu\\Programs\\JX-Excel Uninstall Programs\\Uninstall JX-Veded.lnk");
+    ASSERT_TRUE(uninstall.loaded);
+    EXPECT_EQ(uninstall.target, "c:\\programdata\\VORN\\JxViruv\\JXViruvDelete.exe");
+    ExpectWorkbookOpened("c:\\programdata");
+}
+
+}  // namespace

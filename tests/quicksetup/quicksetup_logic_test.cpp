@@ -1,0 +1,677 @@
+// The installer's procedure against the real registry, files, processes and shell links, with its
+// window replaced by a recorder that also answers the running-Excel test: the start-up's question
+// and Excel search, the base folder and the outside folder chooser, the settings, files and
+// shortcuts of first and later installs, and bad input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "build_config.h"
+#include "files.h"
+#include "messages.h"
+#include "install.h"
+#include "quicksetup_world.h"
+#include "settings.h"
+#include "text.h"
+#include "waits.h"
+
+namespace {
+
+using namespace jxtest;
+
+struct Opened {
+    std::string target, parameters;
+    bool operator==(const Opened&) const = default;
+};
+void PrintTo(const Opened& o, std::ostream* os) { *os << "open \"" << o.target << "\" \"" << o.parameters << "\""; }
+
+// The window as the procedure sees it: the running-Excel test answers from a script (then "not
+// running"); everything done to the window and every shell start is recorded.
+class RecordingView : public quicksetup::SetupView {
+public:
+    std::vector<int> excelOpen;
+    std::vector<std::string> events;
+    std::vector<Opened> opened;
+
+    int IsExcelOpen() override {
+        const int answer = asked_ < excelOpen.size() ? excelOpen[asked_] : 0;
+        ++asked_;
+        events.push_back(answer ? "Excel open" : "Excel closed");
+        return answer;
+    }
+    void MakeTopmost() override { events.push_back("topmost"); }
+    void DropTopmost() override { events.push_back("not topmost"); }
+    void Open(const std::string& target, const std::string& parameters) override {
+        opened.push_back({target, parameters});
+        events.push_back("open");
+    }
+
+private:
+    size_t asked_ = 0;
+};
+
+const std::vector<std::string> kCompleteRun = {"topmost", "Excel closed", "not topmost", "open"};
+
+std::string ErrorPage() { return std::string(JX_VENDOR_HOST) + "/products/JX-Viruv_install_error.html"; }
+
+class SetupLogic : public VededWorld {
+protected:
+    void SetUp() override {
+        VededWorld::SetUp();
+        jx::SetWaitRecorder([this](int ms) { waits.push_back(ms); });
+    }
+    void TearDown() override {
+        jx::SetWaitRecorder(nullptr);
+        VededWorld::TearDown();
+    }
+
+    // Runs the procedure as the window does, started in the source folder; each run is a program
+    // of its own, so the process-wide settings state starts afresh.
+    void Run() {
+        view = RecordingView();
+        view.excelOpen = excelOpen;
+        ASSERT_TRUE(SetCurrentDirectoryA(source.c_str()));
+        jx::ResetSettingsState();
+        jx::ResetMessageLevel();
+        dateBefore = jx::GetInstallDateString();
+        quicksetup::RunSetup(view);
+        dateAfter = jx::GetInstallDateString();
+    }
+
+    Opened Workbook(const std::string& base) const { return {base + "\\VORN\\JxViruv\\JX-Veded.xls", "JXViruv.xls"}; }
+
+    // Puts a file where the install will copy one, with a time relative to the source's.
+    void PlaceTarget(const std::string& path, const std::string& content, long long secondsFromSource) {
+        MakeFolders(path.substr(0, path.find_last_of('\\')));
+        WriteTextFile(path, content);
+        SetWriteTime(path, kSourceTime + secondsFromSource);
+    }
+
+    std::vector<int> excelOpen;  // the running-Excel test's answers for the next run
+    RecordingView view;
+    std::vector<int> waits;
+    std::string dateBefore, dateAfter;
+};
+
+// ---- A first install and later runs -------------------------------------------------------------
+
+TEST_F(SetupLogic, FirstInstallPlacesSettingsFilesAndShortcutsAndOpensTheWorkbook) {
+    // Dode is active and its add-in lies in the user's XLSTART folder: the install brings it into
+    // Excel's start-up folder with the common add-in.
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder", Path("Dode"));
+    MakeFolders(userXLStart);
+    WriteTextFile(userXLStart + "\\JXCalc.xla", "Dode's add-in");
+    WriteTextFile(userXLStart + "\\JXCommon.xla", "the common add-in");
+    const auto sourceBefore = Contents(source);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(view.events, kCompleteRun);
+    EXPECT_TRUE(Boxes().shown().empty());
+    EXPECT_TRUE(waits.empty()) << "the installer waits for the folder chooser only, never a fixed time";
+    ExpectFirstInstall(sharedData, dateBefore, dateAfter);
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXCalc.xla"), "Dode's add-in");
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXCommon.xla"), "the common add-in");
+    EXPECT_EQ(Listing(excel12 + "\\XLStart"),
+              (std::set<std::string>{"JXViruv.xla", "JXPause.xla", "JXCalc.xla", "JXCommon.xla"}));
+    // The workbook is the copy in the install folder, and Excel starts in that folder.
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
+    EXPECT_EQ(jx::CurrentFolder(), installFolder);
+    EXPECT_EQ(Contents(source), sourceBefore) << "the source folder is only read";
+}
+
+// A user whose profile folder is outside the ANSI code page ("C:\users\Łukasz"), with Excel in a
+// folder outside it too: the same first install, its copies, settings and shortcuts where they
+// belong (through an ANSI form they would land in "?ukasz", or nowhere).
+class SetupOutsideTheCodePage : public SetupLogic {
+protected:
+    SetupOutsideTheCodePage() { userName = kUserOutsideCodePage; }
+    void SetUp() override {
+        SetupLogic::SetUp();
+        DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Office\\12.0\\Excel\\InstallRoot");
+        excel12 = Path("Biuro \xC5\x81ukasza\\Office12");
+        MakeFolders(excel12 + "\\XLStart");
+        RegisterOffice(12, excel12 + "\\");
+        ASSERT_TRUE(OutsideAnsiCodePage(excel12) && OutsideAnsiCodePage(userXLStart));
+    }
+};
+
+TEST_F(SetupOutsideTheCodePage, FirstInstallPlacesSettingsFilesAndShortcutsForTheUserAndExcel) {
+    MakeFolders(userXLStart);
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder", Path("Dode"));
+    WriteTextFile(userXLStart + "\\JXCalc.xla", "Dode's add-in");
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_EQ(view.events, kCompleteRun);
+    EXPECT_TRUE(Boxes().shown().empty());
+    ExpectFirstInstall(sharedData, dateBefore, dateAfter);
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXCalc.xla"), "Dode's add-in");
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
+}
+
+TEST_F(SetupOutsideTheCodePage, AProfileFolderAsTheBaseFolderTakesTheProduct) {
+    // The shared data folder refuses new files: the install goes into the user's profile folder.
+    RefuseWrites(sharedData);
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_TRUE(Boxes().shown().empty());
+    ExpectFirstInstall(userProfile, dateBefore, dateAfter);
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
+}
+
+TEST_F(SetupLogic, ASecondRunKeepsTheFirstInstallValuesAndRefreshesTheFiles) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+    // What the first install recorded, and the user's own choices and changes since.
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installed", "01/02/2003");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "IDate", "01/02/2003");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "FirstTime", "was the first");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "BestPct", "0");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "VersionCtrl", "6.0");
+    PlaceTarget(installFolder + "\\ChartDeck.xls", "the user's chart deck", 500);
+    // A new release in the source folder, newer than the first.
+    for (const auto& name : kVededSourceFiles) {
+        PlaceSource(name, name + " second release");
+        SetWriteTime(source + "\\" + name, kSourceTime + 100);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(view.events, kCompleteRun);
+    EXPECT_TRUE(Boxes().shown().empty());
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(Value("Installed"), "01/02/2003");
+    EXPECT_EQ(Value("IDate"), "01/02/2003");
+    EXPECT_EQ(Value("FirstTime"), "was the first");
+    EXPECT_EQ(Value("BestPct"), "0") << "a value the user set, even 0, stays";
+    EXPECT_EQ(Value("VersionCtrl"), "7.1");
+    for (const char* file : {"JX-Veded.xls", "JX-Viruv1.xls", "ChartDeck1.xls", "JXViruvDel.exe", "JXViruvDelete.exe"})
+        EXPECT_NE(ReadTextFile(installFolder + "\\" + file).find("second release"), std::string::npos) << file;
+    EXPECT_EQ(ReadTextFile(installFolder + "\\ChartDeck.xls"), "the user's chart deck") << "newer than the source";
+    EXPECT_EQ(ReadTextFile(installFolder + "\\ViruvWords.xls"), "ViruvWords.xls second release");
+    EXPECT_EQ(ReadTextFile(sharedData + "\\JXPackages.exe"), "JXPackages.exe second release");
+    for (const char* addin : {"JXViruv.xla", "JXPause.xla"}) {
+        EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\" + addin), std::string(addin) + " second release");
+        EXPECT_EQ(ReadTextFile(userXLStart + "\\" + addin), std::string(addin) + " second release");
+    }
+    EXPECT_EQ(Listing(sharedData), FullBaseFolder());
+}
+
+TEST_F(SetupLogic, AReinstallKeepsTheRecordedFolderWhichTheUninstallShortcutFollows) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+    // Since the first install the shared data folder has stopped taking new files.
+    RefuseWrites(sharedData);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    const std::string profileInstall = userProfile + "\\VORN\\JxViruv";
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(ReadLink(UninstallShortcut()).target, installFolder + "\\JXViruvDelete.exe");
+    EXPECT_EQ(ReadTextFile(profileInstall + "\\JXViruvDelete.exe"), FromSource("JXViruvDelete.exe"));
+    EXPECT_EQ(ReadTextFile(userProfile + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
+    ExpectDesktopShortcut();
+}
+
+TEST_F(SetupLogic, ReinstallingAPausedVededIsAFirstInstall) {
+    const std::string oldFolder = Path("Old\\VORN\\JxViruv");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installfolder", "");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installfolder1", oldFolder);
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "Installed", "01/02/2003");
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXViruv", "FirstTime", "0");
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(Value("Installfolder1"), oldFolder) << "not the installer's value";
+    EXPECT_EQ(Value("FirstTime"), "1");
+    for (const char* date : {"Installed", "IDate"})
+        EXPECT_TRUE(Value(date) == dateBefore || Value(date) == dateAfter) << date << " = " << Value(date);
+    EXPECT_EQ(ReadLink(UninstallShortcut()).target, installFolder + "\\JXViruvDelete.exe");
+}
+
+// ---- Files that are there already ---------------------------------------------------------------
+
+struct TargetCase {
+    const char* name;
+    long long secondsFromSource;  // the existing target's time against the source's
+    bool whenNewerReplaced;       // what the newer-file rule does with it
+};
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+class SetupExistingTargets : public SetupLogic, public testing::WithParamInterface<TargetCase> {};
+
+// Every place the install copies to, already holding a file: "always" replaces it, "when newer"
+// only an older one.
+TEST_P(SetupExistingTargets, AreReplacedAlwaysOrOnlyWhenOlder) {
+    struct Target {
+        std::string path;
+        const char* source;
+        bool always;
+    };
+    const std::string xl = excel12 + "\\XLStart\\";
+    const std::string in = installFolder + "\\";
+    const std::vector<Target> targets = {
+        {xl + "JXViruv.xla", "JXViruv.xla", true},
+        {xl + "JXPause.xla", "JXPause.xla", false},
+        {userXLStart + "\\JXViruv.xla", "JXViruv.xla", false},
+        {userXLStart + "\\JXPause.xla", "JXPause.xla", false},
+        {in + "JX-Veded.xls", "JX-Viruv_T.xls", true},
+        {in + "JX-Viruv1.xls", "JX-Viruv_T.xls", true},
+        {in + "ChartDeck1.xls", "ChartDeck.xls", true},
+        {in + "ChartDeck.xls", "ChartDeck.xls", false},
+        {in + "JXViruvDel.exe", "JXViruvDel.exe", true},
+        {in + "JXViruvDelete.exe", "JXViruvDelete.exe", true},
+        {sharedData + "\\JXPackages.exe", "JXPackages.exe", true},
+        {in + "ViruvWords.xls", "ViruvWords.xls", false},
+        {in + "Samples\\QB_One.xls", "QB_One.xls", true},
+    };
+    const TargetCase& c = GetParam();
+    for (const Target& t : targets) PlaceTarget(t.path, "there before", c.secondsFromSource);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    for (const Target& t : targets) {
+        const bool replaced = t.always || c.whenNewerReplaced;
+        EXPECT_EQ(ReadTextFile(t.path), replaced ? FromSource(t.source) : "there before") << t.path;
+    }
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, SetupExistingTargets,
+                         testing::Values(TargetCase{"Older", -60, true}, TargetCase{"SameTime", 0, false},
+                                         TargetCase{"Newer", 60, false}),
+                         [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SetupLogic, TheDeveloperSwitchKeepsTheUsersFolderButNotExcelsFromTheAddins) {
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "TamskNoXLA", "1");
+    ASSERT_NO_FATAL_FAILURE(Run());
+    for (const char* addin : {"JXViruv.xla", "JXPause.xla"}) {
+        EXPECT_FALSE(Exists(userXLStart + "\\" + addin)) << addin;
+        EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\" + addin), FromSource(addin)) << addin;
+    }
+}
+
+// ---- Excel running, Excel found -----------------------------------------------------------------
+
+struct ExcelOpenCase {
+    const char* name;
+    std::vector<int> excelOpen;  // the running-Excel test's answers
+    std::vector<int> answers;    // the user's answers to the question
+    bool installs;
+};
+void PrintTo(const ExcelOpenCase& c, std::ostream* os) { *os << c.name; }
+
+class SetupWhileExcelIsOpen : public SetupLogic, public testing::WithParamInterface<ExcelOpenCase> {};
+
+TEST_P(SetupWhileExcelIsOpen, YesAsksAgainUntilExcelIsClosedAndNoChangesNothing) {
+    const ExcelOpenCase& c = GetParam();
+    excelOpen = c.excelOpen;
+    for (int answer : c.answers) Boxes().Answer(answer);
+    const auto allUsersBefore = Listing(allUsers);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    ASSERT_EQ(Boxes().shown().size(), c.answers.size());
+    for (const ShownBox& box : Boxes().shown()) {
+        EXPECT_EQ(box.text, "Excel is open - close Excel and click 'Yes' to Install!");
+        EXPECT_EQ(box.caption, "JX-Veded Setup");
+        EXPECT_EQ(box.buttons(), (UINT)MB_YESNO);
+        EXPECT_EQ(box.defaultButton(), (UINT)MB_DEFBUTTON1);
+    }
+    if (c.installs) {
+        EXPECT_EQ(Value("Installfolder"), installFolder);
+        EXPECT_EQ(view.events.back(), "open");
+    } else {
+        EXPECT_FALSE(AnySettings());
+        EXPECT_EQ(Listing(allUsers), allUsersBefore);
+        EXPECT_TRUE(view.opened.empty());
+        EXPECT_EQ(view.events.back(), "Excel open") << "the run ends at the answer";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SetupWhileExcelIsOpen,
+    testing::Values(ExcelOpenCase{"YesUntilExcelIsClosed", {1, 1, 0}, {IDYES, IDYES}, true},
+                    ExcelOpenCase{"NoAtOnce", {1}, {IDNO}, false},
+                    ExcelOpenCase{"NoAfterYes", {1, 1, 1}, {IDYES, IDNO}, false}),
+    [](const testing::TestParamInfo<ExcelOpenCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct Registration {
+    int version;
+    REGSAM view;
+    const char* folder;  // in the scratch folder; null: the value is a number, not text
+};
+
+struct ExcelSearchCase {
+    const char* name;
+    std::vector<Registration> registered;
+    const char* found;  // the folder that wins; null: no Excel; "": an unreadable value ends the search
+};
+void PrintTo(const ExcelSearchCase& c, std::ostream* os) { *os << c.name; }
+
+class SetupExcelSearch : public SetupLogic, public testing::WithParamInterface<ExcelSearchCase> {};
+
+TEST_P(SetupExcelSearch, TakesTheNewestOfficeFromSixteenToEightInEitherView) {
+    const ExcelSearchCase& c = GetParam();
+    DeleteWorldKeys();
+    for (const Registration& r : c.registered) {
+        const std::string key = "Software\\Microsoft\\Office\\" + std::to_string(r.version) + ".0\\Excel\\InstallRoot";
+        if (!r.folder) {
+            RegSetDword(HKEY_LOCAL_MACHINE, key, "Path", 1, r.view);
+            continue;
+        }
+        MakeFolders(Path(r.folder) + "\\XLStart");
+        RegisterOffice(r.version, Path(r.folder) + "\\", r.view);
+    }
+    // A start-up folder at the root of the drive, which an unreadable Excel folder must not lead to.
+    PlacedFiles placed;
+    placed.Folder("C:\\XLStart");
+    const auto rootStartUpBefore = Listing("C:\\XLStart");
+    if (!c.found) Boxes().Answer(IDOK);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    if (!c.found) {
+        ASSERT_EQ(Boxes().shown().size(), 1u);
+        EXPECT_EQ(Boxes().shown()[0].text, "Unable to Identify valid Excel Version");
+        EXPECT_EQ(Boxes().shown()[0].caption, "JXTest") << "the program's own title";
+        EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+        EXPECT_EQ(Boxes().shown()[0].icon(), 0u) << "a plain box";
+        EXPECT_FALSE(AnySettings());
+        EXPECT_TRUE(view.opened.empty());
+        return;
+    }
+    EXPECT_TRUE(Boxes().shown().empty());
+    const std::string folder = *c.found ? Path(c.found) + "\\" : "";
+    EXPECT_EQ(Value("ExcelFolder"), folder);
+    EXPECT_EQ(MakerValue("ExcelFolder"), folder);
+    EXPECT_EQ(Value("Installfolder"), installFolder) << "the install goes on";
+    EXPECT_EQ(ReadTextFile(userXLStart + "\\JXViruv.xla"), FromSource("JXViruv.xla"));
+    for (const Registration& r : c.registered) {
+        if (!r.folder) continue;
+        const bool chosen = std::string(r.folder) == c.found;
+        EXPECT_EQ(Exists(Path(r.folder) + "\\XLStart\\JXViruv.xla"), chosen) << r.folder;
+    }
+    EXPECT_EQ(Listing("C:\\XLStart"), rootStartUpBefore);
+}
+
+constexpr REGSAM k32 = kView32, k64 = kView64;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Offices, SetupExcelSearch,
+    testing::Values(
+        ExcelSearchCase{"TwelveOverEleven", {{11, k32, "Office11"}, {12, k32, "Office12"}}, "Office12"},
+        ExcelSearchCase{"SixteenIsTheNewestLooked", {{15, k32, "Office15"}, {16, k32, "Office16"}}, "Office16"},
+        ExcelSearchCase{"MicrosoftThreeSixtyFiveSixtyFourBit", {{12, k32, "Office12"}, {16, k64, "Office16"}},
+                        "Office16"},
+        ExcelSearchCase{"EightIsTheOldestLooked", {{17, k32, "Office17"}, {8, k32, "Office8"}}, "Office8"},
+        ExcelSearchCase{"SeventeenIsNotLooked", {{17, k32, "Office17"}, {17, k64, "Office17x64"}}, nullptr},
+        ExcelSearchCase{"SevenIsNotLooked", {{7, k32, "Office7"}}, nullptr},
+        ExcelSearchCase{"NoneRegistered", {}, nullptr},
+        ExcelSearchCase{"SixtyFourBitOffice", {{14, k64, "Office14"}}, "Office14"},
+        ExcelSearchCase{"HigherVersionInEitherView", {{12, k32, "Office12"}, {14, k64, "Office14"}}, "Office14"},
+        ExcelSearchCase{"ThirtyTwoBitViewFirst", {{12, k64, "Office12x64"}, {12, k32, "Office12"}}, "Office12"},
+        // A "Path" that is not text ends the search with no folder; the install goes on without
+        // Excel's start-up folder.
+        ExcelSearchCase{"UnreadableNewestEndsTheSearch", {{14, k32, nullptr}, {12, k32, "Office12"}}, ""}),
+    [](const testing::TestParamInfo<ExcelSearchCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct WarningCase {
+    const char* name;
+    const char* key;
+    const char* value;
+    const char* text;
+};
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class SetupExcel2007 : public SetupLogic, public testing::WithParamInterface<WarningCase> {};
+
+TEST_P(SetupExcel2007, TheWarningIsShownAndTheInstallGoesOn) {
+    const WarningCase& c = GetParam();
+    RegSet(HKEY_LOCAL_MACHINE, c.key, c.value, c.text);
+    Boxes().Answer(IDOK);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, "Visit Web Site for Information on Using VORN Add-ins with Excel 2007");
+    EXPECT_EQ(Boxes().shown()[0].caption, "Install Warning for Excel 2007");
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(view.events, kCompleteRun);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, SetupExcel2007,
+    testing::Values(WarningCase{"OfficeNoTwelve", "Software\\VORN\\JXViruv", "OfficeNo", "12"},
+                    WarningCase{"Office12Flag", "Software\\Test", "Office12Flag", "1"}),
+    [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---- The base folder ----------------------------------------------------------------------------
+
+TEST_F(SetupLogic, ASharedDataFolderThatRefusesWritesSendsTheInstallToTheUsersProfile) {
+    RefuseWrites(sharedData);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_TRUE(Boxes().shown().empty());
+    ExpectFirstInstall(userProfile, dateBefore, dateAfter);
+    EXPECT_EQ(Listing(sharedData), std::set<std::string>{"x_10"});
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
+}
+
+// An unset ALLUSERSPROFILE makes the shared data folder "\\Application Data" on the current drive.
+// An install there would record an "Installfolder" relative to whatever drive a later program
+// runs on, which the uninstaller rightly refuses to empty: the user's profile is chosen instead.
+TEST_F(SetupLogic, AnUnsetAllUsersProfileSendsTheInstallToTheUsersProfile) {
+    const std::string relativeShared = source.substr(0, 2) + "\\Application Data";
+    const bool existedBefore = Exists(relativeShared);
+    SetEnvironmentVariableA("ALLUSERSPROFILE", nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_TRUE(Boxes().shown().empty());
+    const std::string install = userProfile + "\\VORN\\JxViruv";
+    EXPECT_EQ(Value("Installfolder"), install);
+    EXPECT_TRUE(Exists(install + "\\JX-Veded.xls"));
+    EXPECT_TRUE(Exists(userProfile + "\\JXPackages.exe"));
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
+    // Nothing was probed or placed on the current drive's root.
+    for (const char* name : {"x_10", "VORN", "JXPackages.exe"})
+        EXPECT_FALSE(Exists(relativeShared + "\\" + name)) << name;
+    if (!existedBefore) RemoveDirectoryA(relativeShared.c_str());
+    // Without the variable the uninstall shortcut's all-users folder is found from the user's
+    // start menu, outside the scratch folder: what the run made there goes again.
+    std::string made = Value("AllUserFolder");
+    DeleteFileA((made + "\\Uninstall JX-Veded.lnk").c_str());
+    for (int level = 0; level < 4 && RemoveDirectoryA(made.c_str()); ++level) made.resize(made.rfind('\\'));
+}
+
+enum class Chooser { Missing, InTheSourceFolder, OnTheSearchPath };
+
+struct ChooserCase {
+    const char* name;
+    Chooser chooser;
+};
+void PrintTo(const ChooserCase& c, std::ostream* os) { *os << c.name; }
+
+class SetupStillRefused : public SetupLogic, public testing::WithParamInterface<ChooserCase> {
+protected:
+    void TearDown() override {
+        if (!savedPath_.empty()) SetEnvironmentVariableA("PATH", savedPath_.c_str());
+        SetupLogic::TearDown();
+    }
+    // Puts a stand-in program where the installer looks for the folder chooser; answers the mark
+    // it leaves when started.
+    std::string PlaceChooser(Chooser where, const std::string& tool) {
+        if (where == Chooser::Missing) return {};
+        std::string folder = source;
+        if (where == Chooser::OnTheSearchPath) {
+            folder = Path("Tools");
+            MakeFolders(folder);
+            savedPath_ = jx::GetEnv("PATH");
+            SetEnvironmentVariableA("PATH", (folder + ";" + savedPath_).c_str());
+        }
+        EXPECT_TRUE(CopyFileA((ToolsFolder() + "\\" + tool).c_str(), (folder + "\\InstallDir.exe").c_str(), FALSE));
+        return folder + "\\InstallDir.started";
+    }
+
+private:
+    std::string savedPath_;
+};
+
+TEST_P(SetupStillRefused, ABaseFolderRefusedAfterTheChooserEndsTheInstallWithTheMessageAndThePage) {
+    RefuseWrites(sharedData);
+    RefuseWrites(userProfile);
+    const std::string started = PlaceChooser(GetParam().chooser, "standin.exe");
+    Boxes().Answer(IDOK);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, "Not able to Install in the designated folder");
+    EXPECT_EQ(Boxes().shown()[0].caption, "JX-Veded Not Installed");
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    EXPECT_EQ(view.opened, (std::vector<Opened>{{ErrorPage(), ""}}));
+    EXPECT_EQ(view.events, kCompleteRun);
+    ExpectOnlyStartUpValues();
+    EXPECT_EQ(Listing(sharedData), std::set<std::string>{"x_10"});
+    EXPECT_EQ(Listing(userProfile), (std::set<std::string>{"Desktop", "x_10"}));
+    if (!started.empty()) {
+        // Started once, by its path, with the product's key, and waited for.
+        const std::string line = ReadTextFile(started);
+        EXPECT_NE(line.find("InstallDir.exe\" JXViruv\r\n"), std::string::npos) << line;
+        EXPECT_EQ(line.find("\r\n"), line.size() - 2) << line;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Choosers, SetupStillRefused,
+    testing::Values(ChooserCase{"NoChooser", Chooser::Missing},
+                    ChooserCase{"InTheSourceFolder", Chooser::InTheSourceFolder},
+                    ChooserCase{"OnTheSearchPath", Chooser::OnTheSearchPath}),
+    [](const testing::TestParamInfo<ChooserCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(SetupLogic, AChooserThatMakesTheBaseFolderUsableLetsTheInstallGoOnThere) {
+    RefuseWrites(sharedData);
+    const std::string blocker = RefuseWrites(userProfile);
+    // The chooser frees the profile folder, the base folder the installer tests again.
+    ASSERT_TRUE(
+        CopyFileA((ToolsFolder() + "\\clearing_standin.exe").c_str(), (source + "\\InstallDir.exe").c_str(), FALSE));
+    WriteTextFile(source + "\\InstallDir.clear", blocker + "\r\n");
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_TRUE(Boxes().shown().empty());
+    EXPECT_NE(ReadTextFile(source + "\\InstallDir.started").find("JXViruv"), std::string::npos);
+    EXPECT_EQ(Value("Installfolder"), userProfile + "\\VORN\\JxViruv");
+    EXPECT_EQ(ReadTextFile(userProfile + "\\VORN\\JxViruv\\JX-Veded.xls"), FromSource("JX-Viruv_T.xls"));
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
+}
+
+// ---- Bad input ----------------------------------------------------------------------------------
+
+TEST_F(SetupLogic, WithoutSourceFilesTheInstallStillMakesItsFoldersSettingsAndShortcuts) {
+    for (const auto& name : Listing(source)) DeleteFileA((source + "\\" + name).c_str());
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_TRUE(Boxes().shown().empty());
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(Value("VersionCtrl"), "7.1");
+    EXPECT_EQ(Listing(sharedData), (std::set<std::string>{"VORN", "VORN\\JxViruv", "VORN\\JxViruv\\Samples"}));
+    EXPECT_EQ(Listing(excel12), std::set<std::string>{"XLStart"});
+    EXPECT_EQ(ReadLink(UninstallShortcut()).target, installFolder + "\\JXViruvDelete.exe");
+    ExpectDesktopShortcut();
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
+}
+
+TEST_F(SetupLogic, WithoutAProfileVariableNoDesktopShortcutLandsAtTheDriveRoot) {
+    SetEnvironmentVariableA("USERPROFILE", nullptr);
+    PlacedFiles placed;
+    placed.Folder("C:\\Desktop");
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_TRUE(Boxes().shown().empty());
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_TRUE(Listing("C:\\Desktop").empty());
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
+}
+
+struct LongCase {
+    const char* name;
+    const char* variable;
+    std::vector<std::string> placed;  // where the install may add files in the scratch folder
+};
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+class SetupOverLong : public SetupLogic, public testing::WithParamInterface<LongCase> {};
+
+// A folder variable too long for a Windows path: the paths on it are refused, never cut into
+// other paths; the rest of the install goes on and nothing is shown.
+TEST_P(SetupOverLong, FolderVariableSkipsItsCopiesAndTheRestGoesOn) {
+    const LongCase& c = GetParam();
+    SetEnvironmentVariableA(c.variable, Path(std::string(MAX_PATH, 'v')).c_str());
+    const auto scratchBefore = Listing(scratch);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_TRUE(Boxes().shown().empty());
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXViruv.xla"), FromSource("JXViruv.xla"));
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
+    std::set<std::string> elsewhere;
+    for (const auto& name : Listing(scratch)) {
+        if (scratchBefore.count(name)) continue;
+        bool expected = false;
+        for (const auto& place : c.placed) expected = expected || name.rfind(place, 0) == 0;
+        if (!expected) elsewhere.insert(name);
+    }
+    EXPECT_TRUE(elsewhere.empty()) << testing::PrintToString(elsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, SetupOverLong,
+    testing::Values(LongCase{"AppData", "APPDATA", {"AllUsers\\", "Office12\\", "Profile\\Desktop\\"}},
+                    LongCase{"UserProfile", "USERPROFILE", {"AllUsers\\", "Office12\\", "AppData\\"}}),
+    [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SetupLogic, AnOverLongAppDataRecordsNoStartUpFolder) {
+    SetEnvironmentVariableA("APPDATA", Path(std::string(MAX_PATH, 'v')).c_str());
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_EQ(MakerValue("StartUpExcel"), "");
+    EXPECT_EQ(ReadTextFile(excel12 + "\\XLStart\\JXPause.xla"), FromSource("JXPause.xla"));
+}
+
+TEST_F(SetupLogic, AnInstallFolderTooLongForWindowsIsAFolderThatCannotBeUsed) {
+    // The shared data folder itself is a usable folder, but the product's files in it would not
+    // have a Windows path.
+    const std::string prefix = Path("");
+    const size_t sharedLength = MAX_PATH - 25;  // room for the probe, not for "\VORN\JXViruv\JXViruvDelete.exe"
+    const std::string longAllUsers = prefix + std::string(sharedLength - prefix.size() - 17, 'u');
+    const std::string longShared = longAllUsers + "\\Application Data";
+    ASSERT_EQ(longShared.size(), sharedLength);
+    MakeFolders(longShared);
+    ASSERT_TRUE(Exists(longShared));
+    SetEnvironmentVariableA("ALLUSERSPROFILE", longAllUsers.c_str());
+    MakeFolders(longAllUsers + "\\Start Menu");
+    Boxes().Answer(IDOK);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, "Not able to Install in the designated folder");
+    EXPECT_EQ(view.opened, (std::vector<Opened>{{ErrorPage(), ""}}));
+    ExpectOnlyStartUpValues();
+    EXPECT_TRUE(Listing(longShared).empty());
+}
+
+}  // namespace
