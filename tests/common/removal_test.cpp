@@ -509,7 +509,9 @@ TEST_P(LinkedFolder, StaysWithItsTargetAndEveryFileInIt) {
     }
     EXPECT_TRUE(Exists(target));
     EXPECT_EQ(Listing(target), before);
-    if (c.ownFile) EXPECT_FALSE(Exists(Path(c.ownFile))) << "the routine still did its work beside the link";
+    if (c.ownFile) {
+        EXPECT_FALSE(Exists(Path(c.ownFile))) << "the routine still did its work beside the link";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -604,8 +604,9 @@ TEST_P(UserRootRead, AnswersAndCopiesAsTheRuleSays) {
         EXPECT_EQ(RawType(HKEY_CURRENT_USER, key, "Installfolder"), (DWORD)REG_DWORD);
     } else {
         EXPECT_EQ(RegGet(HKEY_CURRENT_USER, key, "Installfolder"), c.userAfter);
-        if (std::string(c.userAfter) != "<missing>")
+        if (std::string(c.userAfter) != "<missing>") {
             EXPECT_EQ(RawType(HKEY_CURRENT_USER, key, "Installfolder"), (DWORD)REG_SZ);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "lifecycle_snapshot.h"
 
 #include "wide.h"
+#include "world.h"
 
 #include <cstdio>
 
@@ -73,7 +74,7 @@ std::string ValueFacts(DWORD type, const std::vector<BYTE>& data, DWORD size) {
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
         std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
         while (!text.empty() && text.back() == L'\0') text.pop_back();
-        return "\"" + jx::WideToUtf8(text) + "\"";
+        return jxtest::Quoted(jx::WideToUtf8(text));
     }
     std::string facts = "type " + std::to_string(type) + ":";
     for (DWORD i = 0; i < size; ++i) {

@@ -574,9 +574,13 @@ TEST_P(LinkInTheInstall, EveryTargetSurvivesAndTheRestOfTheUninstallRuns) {
         ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
         EXPECT_TRUE(HasReparseAttribute(link)) << "the link is left in place";
         // The product's own files went as they always do; the folders holding a link stay.
-        if (c.at == LinkAt::Samples) EXPECT_EQ(Names(installFolder), std::set<std::string>{"Samples"});
-        if (c.at == LinkAt::AmongTheFiles) EXPECT_EQ(Names(installFolder), std::set<std::string>{"Extra"});
-        if (c.at == LinkAt::UninstallProgramsFolder) EXPECT_FALSE(Exists(installFolder));
+        if (c.at == LinkAt::Samples) {
+            EXPECT_EQ(Names(installFolder), std::set<std::string>{"Samples"});
+        } else if (c.at == LinkAt::AmongTheFiles) {
+            EXPECT_EQ(Names(installFolder), std::set<std::string>{"Extra"});
+        } else if (c.at == LinkAt::UninstallProgramsFolder) {
+            EXPECT_FALSE(Exists(installFolder));
+        }
     }
     EXPECT_TRUE(Exists(target));
     EXPECT_EQ(Listing(target), before);

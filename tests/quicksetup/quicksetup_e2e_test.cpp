@@ -107,9 +107,9 @@ protected:
         pageOpened = Path("browser.started");
         handlers_.push_back(std::make_unique<ClassesValue>(".xls", kWorkbookClass));
         handlers_.push_back(std::make_unique<ClassesValue>(std::string(kWorkbookClass) + "\\shell\\open\\command",
-                                                           "\"" + Path("workbook.exe") + "\" \"%1\" %*"));
-        handlers_.push_back(
-            std::make_unique<ClassesValue>("http\\shell\\open\\command", "\"" + Path("browser.exe") + "\" \"%1\""));
+                                                           jxtest::Quoted(Path("workbook.exe")) + " \"%1\" %*"));
+        handlers_.push_back(std::make_unique<ClassesValue>("http\\shell\\open\\command",
+                                                           jxtest::Quoted(Path("browser.exe")) + " \"%1\""));
     }
 
     void TearDown() override {

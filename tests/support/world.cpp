@@ -318,6 +318,15 @@ void SetWriteTime(const std::string& path, long long secondsAfter2020) {
     SetWriteTicks(path, (unsigned long long)secondsAfter2020 * 10000000ULL);
 }
 
+// Appended piece by piece: "\"" + text draws a false -Wrestrict warning from GCC 12's string
+// headers.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 std::string OverlongPath(const std::string& folder, char fill, size_t length) {
     const size_t used = folder.size() + 1;
     return folder + "\\" + std::string(length > used ? length - used : 1, fill);

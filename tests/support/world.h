@@ -99,6 +99,8 @@ void SetWriteTicks(const std::string& path, unsigned long long ticksAfter2020);
 // its last part made of `fill`; its first MAX_PATH - 1 characters name another, shorter path,
 // which tests check was never touched.
 std::string OverlongPath(const std::string& folder, char fill = 'x', size_t length = 300);
+// The text in double quotes, as a command line or a listing shows a path.
+std::string Quoted(const std::string& text);
 // Raw registry helpers, independent of the code under test. Under HKEY_LOCAL_MACHINE they work in
 // the 32-bit view by default, where the family's installers and 32-bit Office write; pass kView64
 // for the 64-bit half. The user root has one view.
