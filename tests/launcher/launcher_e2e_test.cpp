@@ -82,26 +82,6 @@ DWORD ProcessesCreated() {
     return info.TotalProcesses;
 }
 
-// The process's top-level dialogs, shown or not.
-std::vector<HWND> AllDialogs(DWORD processId) {
-    struct Search {
-        DWORD pid;
-        std::vector<HWND> found;
-    } search{processId, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            char cls[16] = {};
-            GetClassNameA(w, cls, sizeof cls);
-            if (pid == s->pid && std::string(cls) == "#32770") s->found.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 class LauncherEndToEnd : public jxtest::CleanWorld {
 protected:
     void SetUp() override {
@@ -173,7 +153,7 @@ protected:
         EXPECT_EQ(shown, std::vector<HWND>{box.window}) << robot::Describe(app.id());
 
         HWND dialog = nullptr;
-        for (HWND w : AllDialogs(app.id()))
+        for (HWND w : robot::AllDialogs(app.id()))
             if (robot::Text(w) == "JXDelete") dialog = w;
         EXPECT_TRUE(dialog) << "the launcher's dialog";
         if (dialog) {

@@ -194,7 +194,7 @@ void Process::Kill() {
 
 // ---- Windows ---------------------------------------------------------------------------------
 
-std::vector<HWND> Dialogs(DWORD processId) {
+std::vector<HWND> AllDialogs(DWORD processId) {
     struct Search {
         DWORD pid;
         std::vector<HWND> found;
@@ -202,11 +202,18 @@ std::vector<HWND> Dialogs(DWORD processId) {
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<Search*>(p);
-            if (OwnerProcess(w) == s->pid && IsWindowVisible(w) && ClassOf(w) == "#32770") s->found.push_back(w);
+            if (OwnerProcess(w) == s->pid && ClassOf(w) == "#32770") s->found.push_back(w);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+std::vector<HWND> Dialogs(DWORD processId) {
+    std::vector<HWND> shown;
+    for (HWND w : AllDialogs(processId))
+        if (IsWindowVisible(w)) shown.push_back(w);
+    return shown;
 }
 
 HWND FindDialog(DWORD processId, const std::string& caption) {

@@ -73,8 +73,9 @@ private:
     DWORD id_ = 0;
 };
 
-// Top-level windows of class "#32770" (dialogs, message boxes) that are visible and belong to
-// the process, in Z order.
+// Top-level windows of class "#32770" (dialogs, message boxes) that belong to the process, in Z
+// order: AllDialogs shown or hidden, Dialogs only the visible ones.
+std::vector<HWND> AllDialogs(DWORD processId);
 std::vector<HWND> Dialogs(DWORD processId);
 // The visible dialog of the process whose caption is exactly the text; nullptr when none.
 HWND FindDialog(DWORD processId, const std::string& caption);
