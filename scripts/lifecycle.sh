@@ -62,16 +62,20 @@ if [ $mode = ctest ] && [ -z "$user" ]; then
   cp -a "$B/wineprefix" "$WINEPREFIX"
 elif [ $mode = ctest ]; then
   # The test prefix's kind, made for this user (the test prefix's profile folder is another's).
-  jx_fresh_prefix
-  "$JX_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
-  JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
+  jx_make_prefix "$B" jx_test_kind "$top" "$B"
   jx_wait_server
 else
-  jx_fresh_prefix
-  # Wine draws into one virtual desktop window on Xvfb.
-  jx_wine_fonts
-  jx_virtual_desktop
-  JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
+  # Pictures: under Xvfb, on the first free display number, from the start, so that the prefix is
+  # checked on the display the life cycle uses.
+  jx_start_xvfb
+  trap 'kill $JX_XVFB 2>/dev/null || true; jx_stop_server' EXIT
+  pictures_setup() {
+    # Wine draws into one virtual desktop window on Xvfb.
+    jx_wine_fonts
+    jx_virtual_desktop
+    JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
+  }
+  jx_make_prefix "$B" pictures_setup
   jx_wait_server
 fi
 # A user's Windows has a folder of its own for each of the user's shell folders; Wine links them all
@@ -95,12 +99,10 @@ if [ $mode = ctest ]; then
   exit $?
 fi
 
-# Pictures: under Xvfb, on the first free display number.
+# Pictures: on the Xvfb display started above.
 shots="$B/screenshots/lifecycle$machine"
 rm -rf "$shots"
 mkdir -p "$shots"
-jx_start_xvfb
-trap 'kill $JX_XVFB 2>/dev/null || true; jx_stop_server' EXIT
 export JX_LIFECYCLE_PICTURES
 JX_LIFECYCLE_PICTURES=$(windows_path "$shots")
 jx_start_server

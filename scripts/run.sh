@@ -16,26 +16,33 @@ title="Pause/Download/Uninstall JX Products"
 program='C:\ProgramData\JXPackages.exe'
 robot="Z:${B//\//\\}\\tools\\robotctl.exe"
 
+# Without a display: Xvfb on the first free display number, from the start, so that the prefix is
+# checked on the display the demo uses.
+headless=
+if [ -z "${DISPLAY:-}" ]; then
+  headless=1
+  jx_start_xvfb
+  trap 'kill $JX_XVFB 2>/dev/null || true; jx_stop_server' EXIT
+fi
+
 # A fresh demo prefix each run, so every run starts from the same family.
 echo "Preparing the demo prefix $WINEPREFIX ..."
-jx_fresh_prefix
-jx_wine_fonts
-# Without a display, Wine draws into one virtual desktop window on Xvfb.
-if [ -z "${DISPLAY:-}" ]; then jx_virtual_desktop; fi
-JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
+demo_setup() {
+  jx_wine_fonts
+  # Without a display of the user's, Wine draws into one virtual desktop window on Xvfb.
+  if [ -n "$headless" ]; then jx_virtual_desktop; fi
+  JX_BUILD_DIR="$B" "$top/scripts/register-excel-double.sh"
+}
+jx_make_prefix "$B" demo_setup
 JX_BUILD_DIR="$B" "$top/scripts/demo-family.sh"
 jx_wait_server
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -z "$headless" ]; then
   echo "Starting the package manager on $DISPLAY; close its window to end."
   "$JX_WINE" "$program"
   jx_wait_server
   exit 0
 fi
-
-# Under Xvfb, on the first free display number.
-jx_start_xvfb
-trap 'kill $JX_XVFB 2>/dev/null || true; jx_stop_server' EXIT
 
 echo "Starting the package manager under Xvfb ($DISPLAY) ..."
 "$JX_WINE" "$program" &

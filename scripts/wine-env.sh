@@ -4,7 +4,7 @@
 #
 #   . scripts/wine-env.sh
 #   jx_test_prefix "$B"      # or jx_slot_prefix "$B" 3, jx_demo_prefix "$B", jx_use_prefix DIR HOME
-#   jx_fresh_prefix          # a new prefix there, with the junctions of a user's Windows
+#   jx_make_prefix "$B" setup  # a new prefix there, set up by the command and checked
 #   "$JX_WINE" program.exe
 
 # Debian's wine64 puts no `wine` on PATH.
@@ -68,7 +68,9 @@ jx_wait_server() {
 #   C:\ProgramData\Application Data -> C:\ProgramData,
 #   C:\ProgramData\Start Menu -> C:\ProgramData\Microsoft\Windows\Start Menu.
 # The prefix's server may still be running when it returns (jx_wait_server). Without $WINEPREFIX
-# it refuses: Wine would take ~/.wine, and this removes the prefix it works on.
+# it refuses: Wine would take ~/.wine, and this removes the prefix it works on. Wine's output is
+# appended to the prefix's log (jx_prefix_log). A prefix is used only after jx_check_prefix: make
+# one with jx_make_prefix.
 jx_fresh_prefix() {
   if [ -z "${WINEPREFIX:-}" ]; then
     echo "jx_fresh_prefix: no WINEPREFIX (choose one with jx_use_prefix or jx_test_prefix)" >&2
@@ -76,12 +78,14 @@ jx_fresh_prefix() {
   fi
   jx_stop_server
   rm -rf "$WINEPREFIX"
-  mkdir -p "$HOME"
-  # No display while booting: nothing to draw, and no window appears on the caller's screen.
-  ( unset DISPLAY; "$JX_WINE" wineboot -i ) >/dev/null 2>&1 || true
+  mkdir -p "$HOME" "$(dirname "$WINEPREFIX")"
+  # No display while booting: nothing to draw, and no window appears on the caller's screen. What
+  # Wine says goes to the prefix's log, with its errors (a prefix that comes out without its
+  # services says so only there).
+  ( unset DISPLAY; WINEDEBUG=err+all "$JX_WINE" wineboot -i ) >>"$(jx_prefix_log)" 2>&1 || true
   jx_c="$WINEPREFIX/drive_c"
   if [ ! -d "$jx_c/windows" ]; then
-    echo "jx_fresh_prefix: Wine made no prefix in $WINEPREFIX" >&2
+    echo "jx_fresh_prefix: Wine made no prefix in $WINEPREFIX (see $(jx_prefix_log))" >&2
     return 1
   fi
   mkdir -p "$jx_c/ProgramData/Microsoft/Windows/Start Menu"
@@ -91,13 +95,88 @@ jx_fresh_prefix() {
   ln -s "Microsoft/Windows/Start Menu" "$jx_c/ProgramData/Start Menu"
 }
 
+# jx_prefix_log: the log of how the current prefix was made, beside it (<prefix>.log): Wine's boot,
+# the set-up's output, and every check with its verdict.
+jx_prefix_log() {
+  printf '%s.log\n' "${WINEPREFIX%/}"
+}
+
+# The services of Wine's that a whole prefix has and the programs rely on: COM's running objects
+# (RpcSs, which the running Excel registers with), the device manager and the drives. Wine once
+# made a prefix with 6 service keys instead of 34, RpcSs not among them.
+JX_PREFIX_SERVICES="RpcSs PlugPlay MountMgr"
+
+# jx_check_prefix <build>: checks that the current prefix came out whole: Wine's services are
+# installed, and a running Excel double registers itself and is found (the build's
+# tools/ExcelDoubleProbe.exe). Says what is missing on standard output; fails when something is.
+jx_check_prefix() {
+  jx_services=$("$JX_WINE" reg query 'HKLM\System\CurrentControlSet\Services' 2>/dev/null | tr -d '\r' |
+    sed -n 's/^HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\//p')
+  jx_missing=
+  for jx_service in $JX_PREFIX_SERVICES; do
+    printf '%s\n' "$jx_services" | grep -qix "$jx_service" || jx_missing="$jx_missing $jx_service"
+  done
+  if [ -n "$jx_missing" ]; then
+    echo "Wine's services are not installed (no$jx_missing in HKLM\\System\\CurrentControlSet\\Services)"
+    return 1
+  fi
+  if ! jx_probe=$("$JX_WINE" "$1/tools/ExcelDoubleProbe.exe" 2>&1); then
+    echo "a running Excel cannot register itself or be found: $(printf '%s' "$jx_probe" | tr -d '\r')"
+    return 1
+  fi
+}
+
+# jx_make_prefix <build> <set-up command...>: a new prefix in place of the current one
+# (jx_fresh_prefix), set up by the command (for example: the null driver, the Excel double
+# registered), then checked (jx_check_prefix) before anything uses it, on the display the caller
+# will use (the probe's Excel needs a window driver: the null driver, or a display). A prefix that
+# fails the check is made again, three times in all; when the third is still broken it is removed,
+# and this fails with what is missing and the log's name. The log beside the prefix keeps every
+# attempt.
+jx_make_prefix() {
+  jx_build=$1
+  shift
+  jx_log=$(jx_prefix_log)
+  mkdir -p "$(dirname "$jx_log")"
+  : >"$jx_log"
+  jx_attempt=1
+  while :; do
+    echo "== attempt $jx_attempt of 3: a new prefix in $WINEPREFIX ($(date -u '+%Y-%m-%d %H:%M:%S UTC'))" >>"$jx_log"
+    jx_problem="Wine made no prefix"
+    # The check runs as the prefix will be used: in a new server, which reads the set-up's settings
+    # (the null driver, for one) from the saved registry.
+    if jx_fresh_prefix && { jx_problem="its set-up failed: $*"; "$@" >>"$jx_log" 2>&1; } && jx_wait_server &&
+      jx_problem=$(jx_check_prefix "$jx_build"); then
+      echo "== checked: Wine's services are installed and a running Excel was found" >>"$jx_log"
+      return 0
+    fi
+    echo "== refused: $jx_problem" >>"$jx_log"
+    if [ $jx_attempt -ge 3 ]; then
+      jx_stop_server
+      rm -rf "$WINEPREFIX"
+      echo "The Wine prefix $WINEPREFIX came out broken $jx_attempt times: $jx_problem. Nothing runs on it; see $jx_log" >&2
+      return 1
+    fi
+    jx_attempt=$((jx_attempt + 1))
+  done
+}
+
+# jx_test_kind <source> <build>: makes the current prefix one of the test prefix's kind: Wine's
+# null graphics driver (boxes and dialogs block and can be driven without a display) and the
+# build's Excel double registered as Excel. A set-up command for jx_make_prefix.
+jx_test_kind() {
+  "$JX_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f &&
+    JX_BUILD_DIR="$2" "$1/scripts/register-excel-double.sh"
+}
+
 # jx_prefix_inputs <source> <build>: a fingerprint of what the build's test prefix is made from:
-# the scripts that make it, the Excel double they register, and Wine itself. scripts/make-prefix.sh
-# stores it beside the prefix it made (<build>/wineprefix.inputs); a prefix whose stored fingerprint
-# differs, or that has none (a clean clone, a prefix being made), is made afresh.
+# the scripts that make it, the Excel double they register, the probe that checks it, and Wine
+# itself. scripts/make-prefix.sh stores it beside the prefix it made and checked
+# (<build>/wineprefix.inputs); a prefix whose stored fingerprint differs, or that has none (a clean
+# clone, a prefix being made, a prefix that failed its check), is made afresh.
 jx_prefix_inputs() {
   { cat "$1/scripts/make-prefix.sh" "$1/scripts/register-excel-double.sh" "$1/scripts/wine-env.sh" \
-        "$2/tools/ExcelDouble.dll" 2>/dev/null
+        "$2/tools/ExcelDouble.dll" "$2/tools/ExcelDoubleRunning.exe" "$2/tools/ExcelDoubleProbe.exe" 2>/dev/null
     "$JX_WINE" --version; } | sha256sum | cut -d' ' -f1
 }
 
