@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "settings.h"
 #include "wide.h"
+#include "win/handles.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -278,11 +279,19 @@ void WriteTextFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+// Shares the file with every kind of access. A program that writes its file beside it and renames
+// it into place (the stand-ins' marks) still holds it open for deletion a moment after the rename;
+// a reader that did not share deletion would be refused then, and read nothing from a file that is
+// already there.
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(fs::path(W(path)), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    win::Handle file(CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string text;
+    if (!file) return text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+    return text;
 }
 
 bool OutsideAnsiCodePage(const std::string& text) {

@@ -87,7 +87,7 @@ public:
 // Small file, environment and registry helpers for fixtures. Paths, names and values are UTF-8
 // text, as the programs hold them.
 void WriteTextFile(const std::string& path, const std::string& content);
-std::string ReadTextFile(const std::string& path);  // empty when missing
+std::string ReadTextFile(const std::string& path);  // empty when missing; read also while being renamed
 bool Exists(const std::string& path);               // file or folder
 void SetEnv(const std::string& name, const std::string& value);
 void MakeFolders(const std::string& path);  // every level

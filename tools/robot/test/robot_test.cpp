@@ -91,4 +91,21 @@ TEST_F(RobotTest, KilledWhenTheTestLetsGo) {
     EXPECT_EQ(robot::FindDialog(id, kCaption), nullptr);
 }
 
+// A stand-in's mark is renamed into place, and the rename keeps the file open for deletion until it
+// returns: a test that sees the mark in that moment must still read all of it.
+TEST(StandinMark, IsReadWholeWhileTheRenameThatPutItThereStillHoldsIt) {
+    char temp[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, temp);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const std::string mark = std::string(temp, n) + "jxmark-" + std::to_string(GetCurrentProcessId()) + ".started";
+    jxtest::WriteTextFile(mark, "\"browser.exe\" \"http://www.example/downloads/a.exe\"\r\n");
+    HANDLE renaming =
+        CreateFileA(mark.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(renaming, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(jxtest::ReadTextFile(mark), "\"browser.exe\" \"http://www.example/downloads/a.exe\"\r\n");
+    CloseHandle(renaming);
+    DeleteFileA(mark.c_str());
+}
+
 }  // namespace
