@@ -103,17 +103,9 @@ TEST_P(HostileLauncher, KeepsThePromise) {
     for (const auto& folder : untouchedFolders) listings[folder] = jxtest::Listing(folder);
 
     Player player;
-    ASSERT_TRUE(app.Start(program, scratch, {}, environment));
-    if (twoCopies) {
-        ASSERT_TRUE(second.Start(program, scratch, {}, environment));
-    }
-    std::vector<robot::Process*> apps = {&app};
-    if (twoCopies) apps.push_back(&second);
-    EXPECT_TRUE(PlayUntil(
-        apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
-        << robot::Describe(app.id());
-    ExpectCleanEnd(app, player, kTexts, kRunTimeoutMs);
-    if (twoCopies) ExpectCleanEnd(second, player, kTexts, kRunTimeoutMs);
+    const std::vector<robot::Process*> copies = Copies(app, second, twoCopies);
+    ASSERT_NO_FATAL_FAILURE(StartCopies(copies, program, scratch, environment));
+    PlayToCleanEnd(copies, player, kTexts, kRunTimeoutMs);
     EXPECT_TRUE(robot::Poll([&] { return ChildrenEnded(); }, kRunTimeoutMs)) << "what the launcher started still runs";
 
     const std::set<std::string> addinsAfter = AddinsIn({Folder()});

@@ -191,24 +191,18 @@ TEST_P(HostilePackages, KeepsThePromise) {
     }
 
     Player player;
-    ASSERT_TRUE(app.Start(program, scratch, {}, environment));
-    if (twoCopies) {
-        ASSERT_TRUE(second.Start(program, scratch, {}, environment));
-    }
-    std::vector<robot::Process*> apps = {&app};
-    if (twoCopies) apps.push_back(&second);
+    const std::vector<robot::Process*> copies = Copies(app, second, twoCopies);
+    ASSERT_NO_FATAL_FAILURE(StartCopies(copies, program, scratch, environment));
 
     if (c.mode == Mode::Automatic) {
-        EXPECT_TRUE(PlayUntil(
-            apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
-            << robot::Describe(app.id());
+        EXPECT_TRUE(PlayUntilAllEnded(copies, player, kRunTimeoutMs)) << robot::Describe(app.id());
     } else if (c.mode == Mode::Requested) {
         // A pass ends within seconds; a program still running after that waits for the user in its
         // window, which a busy machine may take a while longer to show.
         if (!PlayUntil(
-                apps, player, [&] { return !app.Running(); }, kPassMs)) {
+                copies, player, [&] { return !app.Running(); }, kPassMs)) {
             ASSERT_TRUE(PlayUntil(
-                apps, player,
+                copies, player,
                 [&] {
                     window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
                     return window != nullptr || !app.Running();
@@ -225,7 +219,7 @@ TEST_P(HostilePackages, KeepsThePromise) {
     } else {
         // The window of one copy; a second copy ends by itself.
         ASSERT_TRUE(PlayUntil(
-            apps, player,
+            copies, player,
             [&] {
                 window = robot::FindDialog(app.id(), jx::kMainWindowTitle);
                 if (!window && twoCopies) window = robot::FindDialog(second.id(), jx::kMainWindowTitle);
@@ -248,8 +242,7 @@ TEST_P(HostilePackages, KeepsThePromise) {
         EXPECT_TRUE(PlayUntil(
             {&app}, player, [&] { return !app.Running(); }, kRunTimeoutMs));
     }
-    ExpectCleanEnd(app, player, kTexts, kRunTimeoutMs);
-    if (twoCopies) ExpectCleanEnd(second, player, kTexts, kRunTimeoutMs);
+    ExpectCleanEnds(copies, player, kTexts, kRunTimeoutMs);
     runningExcel.reset();
 
     const std::set<std::string> addinsAfter = AddinsIn(AddinFolders());

@@ -115,17 +115,9 @@ TEST_P(HostileQuickdel, KeepsThePromise) {
     }
 
     Player player;
-    ASSERT_TRUE(app.Start(program, scratch, {}, environment));
-    if (twoCopies) {
-        ASSERT_TRUE(second.Start(program, scratch, {}, environment));
-    }
-    std::vector<robot::Process*> apps = {&app};
-    if (twoCopies) apps.push_back(&second);
-    EXPECT_TRUE(PlayUntil(
-        apps, player, [&] { return !app.Running() && !second.Running(); }, kRunTimeoutMs))
-        << robot::Describe(app.id());
-    ExpectCleanEnd(app, player, kTexts, kRunTimeoutMs);
-    if (twoCopies) ExpectCleanEnd(second, player, kTexts, kRunTimeoutMs);
+    const std::vector<robot::Process*> copies = Copies(app, second, twoCopies);
+    ASSERT_NO_FATAL_FAILURE(StartCopies(copies, program, scratch, environment));
+    PlayToCleanEnd(copies, player, kTexts, kRunTimeoutMs);
     runningExcel.reset();
 
     const std::set<std::string> addinsAfter = AddinsIn(addinFolders);

@@ -215,6 +215,43 @@ inline void ExpectCleanEnd(robot::Process& app, const Player& player, const std:
         EXPECT_TRUE(Allowed(text, texts)) << "a box not of the program: \"" << text << "\"";
 }
 
+// The copies of a program a case runs: the first, and the second when the case starts two at once
+// (a user who double-clicks twice).
+inline std::vector<robot::Process*> Copies(robot::Process& first, robot::Process& second, bool twoCopies) {
+    std::vector<robot::Process*> copies = {&first};
+    if (twoCopies) copies.push_back(&second);
+    return copies;
+}
+
+// Starts every copy of the program in the folder, with the environment; fatal when one cannot.
+inline void StartCopies(const std::vector<robot::Process*>& copies, const std::string& program,
+                        const std::string& folder, const Env& environment) {
+    for (robot::Process* copy : copies) ASSERT_TRUE(copy->Start(program, folder, {}, environment)) << program;
+}
+
+// Checks the end of every copy (ExpectCleanEnd).
+inline void ExpectCleanEnds(const std::vector<robot::Process*>& copies, const Player& player,
+                            const std::vector<std::string>& texts, DWORD timeoutMs) {
+    for (robot::Process* copy : copies) ExpectCleanEnd(*copy, player, texts, timeoutMs);
+}
+
+inline bool AllEnded(const std::vector<robot::Process*>& copies) {
+    return std::none_of(copies.begin(), copies.end(), [](robot::Process* copy) { return copy->Running(); });
+}
+
+// Answers every box the copies show until all of them have ended (false on timeout).
+inline bool PlayUntilAllEnded(const std::vector<robot::Process*>& copies, Player& player, DWORD timeoutMs) {
+    return PlayUntil(
+        copies, player, [&] { return AllEnded(copies); }, timeoutMs);
+}
+
+// Plays every copy to its end, then checks every copy's end.
+inline void PlayToCleanEnd(const std::vector<robot::Process*>& copies, Player& player,
+                           const std::vector<std::string>& texts, DWORD timeoutMs) {
+    EXPECT_TRUE(PlayUntilAllEnded(copies, player, timeoutMs)) << robot::Describe(copies.front()->id());
+    ExpectCleanEnds(copies, player, texts, timeoutMs);
+}
+
 // --- The report ---------------------------------------------------------------------------------
 
 // Prints one line per case, "<program> | <case> | held" or "broken", and a closing count.
