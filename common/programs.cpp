@@ -49,6 +49,24 @@ unsigned long RunInFolder(const std::string& program, const std::string& folder,
     return StartWaitAndAnswer(program, "\"" + program + "\"", folder, exitCode);
 }
 
+std::string FreshProgramCopy(const std::string& program, const std::string& target, const char* ownFolderName) {
+    if (!FileExists(program)) {
+        TraceFailure("copy to start (no program)", program, ERROR_FILE_NOT_FOUND);
+        return {};
+    }
+    if (CopyFresh(program, target)) return target;
+    const size_t slash = target.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string folder;
+    if (CreateOwnFolder(TemporaryFolder(), ownFolderName, folder) == ERROR_SUCCESS) {
+        const std::string copy = FileIn(folder, name);
+        if (CopyFileIfMissing(program, copy)) return copy;
+        RemoveFolder(folder);
+    }
+    TraceFailure("copy to start (neither in its place nor in a folder of its own)", target);
+    return {};
+}
+
 std::string FindOnSearchPath(const std::string& program) {
     const auto name = WidePath(program);
     if (!name) return {};

@@ -4,6 +4,7 @@
 // shortcuts of first and later installs, and bad input.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "files.h"
 #include "messages.h"
 #include "install.h"
+#include "links.h"
 #include "quicksetup_world.h"
 #include "settings.h"
 #include "text.h"
@@ -208,7 +210,43 @@ TEST_F(SetupLogic, AReinstallKeepsTheRecordedFolderWhichTheUninstallShortcutFoll
     EXPECT_EQ(ReadTextFile(profileInstall + "\\JXViruvDelete.exe"), FromSource("JXViruvDelete.exe"));
     EXPECT_EQ(ReadTextFile(userProfile + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
-    ExpectDesktopShortcut();
+    ExpectDesktopShortcut(userProfile);
+}
+
+// Any user may create files in the shared data folder: another user's program already there under
+// the package manager's name stays (this user can neither replace nor remove it), and no shortcut
+// leads to it; the copy in the install folder, which the launcher compares it with, is the
+// source's. A read-only file, which the superuser the tests run as may remove, makes way.
+TEST_F(SetupLogic, AnotherUsersProgramInThePackageManagersPlaceGetsNoShortcut) {
+    for (const bool unchangeable : {true, false}) {
+        SCOPED_TRACE(unchangeable ? "unchangeable" : "read-only");
+        const std::string planted = sharedData + "\\JXPackages.exe";
+        MakeFolders(sharedData);
+        WriteTextFile(planted, "another user's program");
+        DeleteFileA(DesktopShortcut().c_str());
+        {
+            std::unique_ptr<UnchangeableFile> mark;
+            if (unchangeable) {
+                mark = std::make_unique<UnchangeableFile>(planted);
+                ASSERT_TRUE(mark->made());
+            } else {
+                SetFileAttributesA(planted.c_str(), FILE_ATTRIBUTE_READONLY);
+            }
+            ASSERT_NO_FATAL_FAILURE(Run());
+            EXPECT_EQ(ReadTextFile(planted), unchangeable ? "another user's program" : FromSource("JXPackages.exe"));
+        }
+        SetFileAttributesA(planted.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_TRUE(Boxes().shown().empty());
+        EXPECT_EQ(ReadTextFile(installFolder + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
+        if (unchangeable) {
+            EXPECT_FALSE(Exists(DesktopShortcut()));
+        } else {
+            ExpectDesktopShortcut(sharedData);
+        }
+        // The rest of the install as always.
+        EXPECT_EQ(Value("Installfolder"), installFolder);
+        EXPECT_EQ(view.opened.back(), Workbook(sharedData));
+    }
 }
 
 TEST_F(SetupLogic, ReinstallingAPausedVededIsAFirstInstall) {
@@ -260,6 +298,7 @@ TEST_P(SetupExistingTargets, AreReplacedAlwaysOrOnlyWhenOlder) {
         {in + "ChartDeck.xls", "ChartDeck.xls", false},
         {in + "JXViruvDel.exe", "JXViruvDel.exe", true},
         {in + "JXViruvDelete.exe", "JXViruvDelete.exe", true},
+        {in + "JXPackages.exe", "JXPackages.exe", true},
         {sharedData + "\\JXPackages.exe", "JXPackages.exe", true},
         {in + "ViruvWords.xls", "ViruvWords.xls", false},
         {in + "Samples\\QB_One.xls", "QB_One.xls", true},
@@ -589,7 +628,8 @@ TEST_F(SetupLogic, WithoutSourceFilesTheInstallStillMakesItsFoldersSettingsAndSh
     EXPECT_EQ(Listing(sharedData), (std::set<std::string>{"VORN", "VORN\\JxViruv", "VORN\\JxViruv\\Samples"}));
     EXPECT_EQ(Listing(excel12), std::set<std::string>{"XLStart"});
     EXPECT_EQ(ReadLink(UninstallShortcut()).target, installFolder + "\\JXViruvDelete.exe");
-    ExpectDesktopShortcut();
+    // No package manager was placed, so there is none to lead to.
+    EXPECT_FALSE(Exists(DesktopShortcut()));
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
 }
 
