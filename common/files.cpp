@@ -204,6 +204,13 @@ bool CreateFolder(const std::string& path) {
     return false;
 }
 
+bool FolderExists(const std::string& path) {
+    const auto wide = WidePath(path);
+    if (!wide) return false;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool IsLink(const std::string& path) {
     const auto wide = WidePath(path);
     if (!wide) return false;

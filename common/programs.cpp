@@ -76,9 +76,11 @@ std::string FindOnSearchPath(const std::string& program) {
     return WideToUtf8(std::wstring_view(found, n));
 }
 
-void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters) {
+void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters,
+                   const std::string& workingFolder) {
     const auto file = Utf8ToWide(target), wideParameters = Utf8ToWide(parameters);
-    if (!file || !wideParameters) {
+    const auto folder = workingFolder.empty() ? std::optional<std::wstring>(L"") : WidePath(workingFolder);
+    if (!file || !wideParameters || !folder) {
         TraceFailure("shell open", target, ERROR_NO_UNICODE_TRANSLATION);
         return;
     }
@@ -91,6 +93,7 @@ void ShellOpenWith(HWND owner, const std::string& target, const std::string& par
     info.lpVerb = L"open";
     info.lpFile = file->c_str();
     info.lpParameters = parameters.empty() ? nullptr : wideParameters->c_str();
+    info.lpDirectory = workingFolder.empty() ? nullptr : folder->c_str();
     info.nShow = SW_SHOWNORMAL;
     // The shell may hand the start to its extensions, which need COM on this thread.
     win::ComInit com;

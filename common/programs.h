@@ -26,9 +26,11 @@ std::string FreshProgramCopy(const std::string& program, const std::string& targ
 // Where program lies along the system's search path; empty when nowhere.
 std::string FindOnSearchPath(const std::string& program);
 
-// Starts target through the shell with the verb "open" and the parameters, shown normally. The
-// shell shows no error box of its own; a target that cannot be opened is passed over (traced).
-void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters);
+// Starts target through the shell with the verb "open" and the parameters, shown normally, in the
+// working folder given (empty: this process's, which what starts inherits). The shell shows no
+// error box of its own; a target that cannot be opened is passed over (traced).
+void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters,
+                   const std::string& workingFolder = {});
 
 // The base name (file name with extension, no folder) of the first module of the process that
 // owns the window; the empty text on any failure.

@@ -235,7 +235,10 @@ void Install(SetupView& view, SetupRun& run) {
         RunAndWait(kFolderChooser, veded.key, run.sourceFolder);
         if (!BaseFolderUsable(run.baseFolder)) {
             jx::ShowMessage(kNotInstalled, kNotInstalledCaption);
-            view.Open(InstallErrorPage(), "");
+            // The browser gets a working folder of its own: the installer's may be a folder that
+            // whoever started it removes afterwards (the download's unpacked folder), which a
+            // process working in it keeps.
+            view.Open(InstallErrorPage(), "", jx::SystemFolder());
             return;
         }
     }
@@ -272,7 +275,7 @@ void Install(SetupView& view, SetupRun& run) {
     // Excel, started for the workbook below, inherits the install folder as its working folder.
     jx::SetWorkingFolder(run.installFolder);
     CreateDesktopShortcut(run, packageManagerPlaced);
-    view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters);
+    view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters, {});
 }
 
 }  // namespace quicksetup

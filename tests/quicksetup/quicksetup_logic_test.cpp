@@ -17,6 +17,7 @@
 #include "settings.h"
 #include "text.h"
 #include "waits.h"
+#include "wide.h"
 
 namespace {
 
@@ -24,9 +25,12 @@ using namespace jxtest;
 
 struct Opened {
     std::string target, parameters;
+    std::string workingFolder;  // empty: the installer's
     bool operator==(const Opened&) const = default;
 };
-void PrintTo(const Opened& o, std::ostream* os) { *os << "open \"" << o.target << "\" \"" << o.parameters << "\""; }
+void PrintTo(const Opened& o, std::ostream* os) {
+    *os << "open \"" << o.target << "\" \"" << o.parameters << "\" in \"" << o.workingFolder << "\"";
+}
 
 // The window as the procedure sees it: the running-Excel test answers from a script (then "not
 // running"); everything done to the window and every shell start is recorded.
@@ -44,8 +48,8 @@ public:
     }
     void MakeTopmost() override { events.push_back("topmost"); }
     void DropTopmost() override { events.push_back("not topmost"); }
-    void Open(const std::string& target, const std::string& parameters) override {
-        opened.push_back({target, parameters});
+    void Open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override {
+        opened.push_back({target, parameters, workingFolder});
         events.push_back("open");
     }
 
@@ -56,6 +60,14 @@ private:
 const std::vector<std::string> kCompleteRun = {"topmost", "Excel closed", "not topmost", "open"};
 
 std::string ErrorPage() { return std::string(JX_VENDOR_HOST) + "/products/JX-Viruv_install_error.html"; }
+
+// The error page opens in the system folder: the browser, which lives on, keeps no folder of the
+// installer's in use (the download removes the folder it started the installer in).
+Opened ErrorPageOpened() {
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    return {ErrorPage(), "", jx::WideToUtf8(std::wstring_view(system, n))};
+}
 
 class SetupLogic : public VededWorld {
 protected:
@@ -576,7 +588,7 @@ TEST_P(SetupStillRefused, ABaseFolderRefusedAfterTheChooserEndsTheInstallWithThe
     EXPECT_EQ(Boxes().shown()[0].text, "Not able to Install in the designated folder");
     EXPECT_EQ(Boxes().shown()[0].caption, "JX-Veded Not Installed");
     EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
-    EXPECT_EQ(view.opened, (std::vector<Opened>{{ErrorPage(), ""}}));
+    EXPECT_EQ(view.opened, std::vector<Opened>{ErrorPageOpened()});
     EXPECT_EQ(view.events, kCompleteRun);
     ExpectOnlyStartUpValues();
     EXPECT_EQ(Listing(sharedData), std::set<std::string>{"x_10"});
@@ -709,7 +721,7 @@ TEST_F(SetupLogic, AnInstallFolderTooLongForWindowsIsAFolderThatCannotBeUsed) {
 
     ASSERT_EQ(Boxes().shown().size(), 1u);
     EXPECT_EQ(Boxes().shown()[0].text, "Not able to Install in the designated folder");
-    EXPECT_EQ(view.opened, (std::vector<Opened>{{ErrorPage(), ""}}));
+    EXPECT_EQ(view.opened, std::vector<Opened>{ErrorPageOpened()});
     ExpectOnlyStartUpValues();
     EXPECT_TRUE(Listing(longShared).empty());
 }
