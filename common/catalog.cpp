@@ -55,6 +55,8 @@ const char* const kCustomAddin = "vorncustom.xla";
 const char* const kGpAddin = "jxgp.xla";
 const char* const kDesktopShortcutName = "ZI-Vuvoridi Pause.lnk";
 const char* const kPackageManagerExe = "JXPackages.exe";
+const char* const kMakerFolder = "VORN";
+const char* const kUninstallProgramsFolder = "JX-Excel Uninstall Programs";
 const char* const kMainWindowTitle = "Pause/Download/Uninstall JX Products";
 
 // clang-format off

@@ -52,15 +52,20 @@ const Product& ProductForLauncher(std::string_view exeName);
 std::string RemovalCopyPath(const Product& product, const std::string& installFolder);
 
 // Named lists of the family.
-extern const char* const kLegacyZadavoKey;                      // "Sumora"
-extern const char* const kSplitKey;                             // "JXSplit"
-extern const char* const kSecondVurevKey;                       // "JXChart2"
-extern const char* const kCommonAddin;                          // "JXCommon.xla"
-extern const char* const kPauseAddin;                           // "jxpause.xla"
-extern const char* const kCustomAddin;                          // "vorncustom.xla"
-extern const char* const kGpAddin;                              // "jxgp.xla"
-extern const char* const kDesktopShortcutName;                  // "ZI-Vuvoridi Pause.lnk"
-extern const char* const kPackageManagerExe;                    // "JXPackages.exe"
+extern const char* const kLegacyZadavoKey;      // "Sumora"
+extern const char* const kSplitKey;             // "JXSplit"
+extern const char* const kSecondVurevKey;       // "JXChart2"
+extern const char* const kCommonAddin;          // "JXCommon.xla"
+extern const char* const kPauseAddin;           // "jxpause.xla"
+extern const char* const kCustomAddin;          // "vorncustom.xla"
+extern const char* const kGpAddin;              // "jxgp.xla"
+extern const char* const kDesktopShortcutName;  // "ZI-Vuvoridi Pause.lnk"
+extern const char* const kPackageManagerExe;    // "JXPackages.exe"
+// The family's own top folders: the maker's folder in the shared data (or profile) folder, and the
+// maker's folder in the all-users start menu. Everything below them is the family's; the folders
+// above are Windows'.
+extern const char* const kMakerFolder;                          // "VORN"
+extern const char* const kUninstallProgramsFolder;              // "JX-Excel Uninstall Programs"
 extern const char* const kMainWindowTitle;                      // "Pause/Download/Uninstall JX Products"
 extern const std::array<const char*, 10> kLeftoverCopies;       // removal copies, old and new
 extern const std::array<const char*, 4> kLeftoverProfileFiles;  // in the user profile folder

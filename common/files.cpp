@@ -1,7 +1,11 @@
 #include "files.h"
 
 #include <cctype>
+#include <cstring>
+#include <vector>
 
+#include "catalog.h"
+#include "text.h"
 #include "trace.h"
 #include "wide.h"
 #include "win/handles.h"
@@ -19,6 +23,20 @@ bool Traced(bool worked, const char* operation, const std::string& target) {
 }
 bool Traced(BOOL worked, const char* operation, const std::string& target) {
     return Traced(worked != FALSE, operation, target);
+}
+
+// True (traced, the last error access denied) when the path runs through a link among the family's
+// own folders: whatever lies behind it is not ours to delete.
+bool RefusedThroughLink(const char* operation, const std::string& path) {
+    if (!ThroughFamilyLink(path)) return false;
+    TraceFailure(operation, path, ERROR_ACCESS_DENIED);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return true;
+}
+
+bool IsFamilyTopFolder(const std::string& name) {
+    const std::string lower = ToLower(name);
+    return lower == ToLower(kMakerFolder) || lower == ToLower(kUninstallProgramsFolder);
 }
 }  // namespace
 
@@ -85,6 +103,58 @@ bool CopyFileIfMissing(const std::string& source, const std::string& target) {
     return Traced(CopyFileW(from->c_str(), to->c_str(), TRUE), "copy if missing", source + " -> " + target);
 }
 
+bool CopyFresh(const std::string& source, const std::string& target) {
+    const auto from = WidePath(source), to = WidePath(target);
+    if (!from || !to) return false;
+    if (GetFileAttributesW(to->c_str()) != INVALID_FILE_ATTRIBUTES) DeleteOwnFile(target);
+    if (CopyFileIfMissing(source, target)) return true;
+    TraceFailure("fresh copy (a file there stayed, or none could be written)", target);
+    return false;
+}
+
+bool ReadFileStart(const std::string& path, unsigned long most, std::string& bytes) {
+    bytes.clear();
+    const auto wide = WidePath(path);
+    if (!wide) return false;
+    const win::Handle file(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    bytes.resize(most);
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), most, &read, nullptr)) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(read);
+    return true;
+}
+
+bool SameContent(const std::string& a, const std::string& b) {
+    const auto wideA = WidePath(a), wideB = WidePath(b);
+    if (!wideA || !wideB) return false;
+    // Nobody may change either file while it is compared.
+    const auto open = [](const std::wstring& path) {
+        return win::Handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    const win::Handle fileA = open(*wideA), fileB = open(*wideB);
+    if (!fileA || !fileB) return false;
+    constexpr DWORD kChunk = 64 * 1024;
+    std::vector<char> bytesA(kChunk), bytesB(kChunk);
+    for (;;) {
+        DWORD readA = 0, readB = 0;
+        if (!ReadFile(fileA.get(), bytesA.data(), kChunk, &readA, nullptr) ||
+            !ReadFile(fileB.get(), bytesB.data(), kChunk, &readB, nullptr))
+            return false;
+        if (readA != readB || std::memcmp(bytesA.data(), bytesB.data(), readA) != 0) return false;
+        if (readA == 0) return true;
+    }
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    return ToLower(CollapseBackslashes(a)) == ToLower(CollapseBackslashes(b));
+}
+
 bool CreateEmptyFile(const std::string& path) {
     const auto wide = WidePath(path);
     if (!wide) return false;
@@ -95,6 +165,7 @@ bool CreateEmptyFile(const std::string& path) {
 bool DeleteFileAt(const std::string& path) {
     const auto wide = WidePath(path);
     if (!wide) return false;
+    if (RefusedThroughLink("delete (through a link, left in place)", path)) return false;
     return Traced(DeleteFileW(wide->c_str()), "delete", path);
 }
 
@@ -133,6 +204,13 @@ bool CreateFolder(const std::string& path) {
     return false;
 }
 
+bool FolderExists(const std::string& path) {
+    const auto wide = WidePath(path);
+    if (!wide) return false;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool IsLink(const std::string& path) {
     const auto wide = WidePath(path);
     if (!wide) return false;
@@ -140,9 +218,26 @@ bool IsLink(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+bool ThroughFamilyLink(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    bool inFamily = false;
+    // The root is Windows' own; each level after it is looked at once the family's top one is met.
+    size_t start = AbsoluteRootLength(path);
+    for (size_t at = start; at <= path.size(); ++at) {
+        if (at < path.size() && !separator(path[at])) continue;
+        const std::string level = path.substr(start, at - start);
+        start = at + 1;
+        if (level.empty()) continue;
+        inFamily = inFamily || IsFamilyTopFolder(level);
+        if (inFamily && IsLink(path.substr(0, at))) return true;
+    }
+    return false;
+}
+
 bool RemoveFolder(const std::string& path) {
     const auto wide = WidePath(path);
     if (!wide) return false;
+    if (RefusedThroughLink("remove folder (through a link, left in place)", path)) return false;
     if (IsLink(path)) {
         TraceFailure("remove folder (a link, left in place)", path, ERROR_ACCESS_DENIED);
         return false;
@@ -151,7 +246,7 @@ bool RemoveFolder(const std::string& path) {
 }
 
 void EmptyAndRemoveFolder(const std::string& folder) {
-    if (IsLink(folder)) {
+    if (IsLink(folder) || ThroughFamilyLink(folder)) {
         TraceFailure("empty folder (a link, left whole)", folder, ERROR_ACCESS_DENIED);
         return;
     }
@@ -191,6 +286,18 @@ unsigned long WriteNewFile(const std::string& path, const void* data, unsigned l
     const DWORD error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
     h.Close();
     DeleteFileW(wide->c_str());  // this call made it: a half-written file goes again
+    return error;
+}
+
+unsigned long CreateOwnFolder(const std::string& under, const std::string& name, std::string& made) {
+    const std::string base = name + "-" + std::to_string(GetCurrentProcessId());
+    unsigned long error = ERROR_PATH_NOT_FOUND;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string path = JoinPath(under, n == 1 ? base : base + "-" + std::to_string(n));
+        error = under.empty() || path.empty() ? ERROR_PATH_NOT_FOUND : CreateNewFolder(path);
+        made = path.empty() ? under + "\\" + base : path;
+        if (error != ERROR_ALREADY_EXISTS) break;
+    }
     return error;
 }
 

@@ -32,9 +32,25 @@ int FileExists(const std::string& path);
 bool CopyFileOver(const std::string& source, const std::string& target);
 // Copies source to target only when target is missing; true on success.
 bool CopyFileIfMissing(const std::string& source, const std::string& target);
+// Copies source to target as this run's own file, for a folder any user may write: a file already
+// there (another user's earlier copy, or one planted under the name) is removed first, and the copy
+// never replaces a file. So true means the file at target is the copy just written; false when it
+// could not be written, a file there that this user may not remove included (on Windows its delete
+// fails; under Wine an unchangeable file's delete reports success and the file stays, which only
+// the copy's own result tells).
+bool CopyFresh(const std::string& source, const std::string& target);
+// Reads at most `most` bytes from the start of a file (shared with writers, as a text editor keeps
+// it); true when the file could be opened and read.
+bool ReadFileStart(const std::string& path, unsigned long most, std::string& bytes);
+// Whether the two files hold the same bytes; false when either cannot be read.
+bool SameContent(const std::string& a, const std::string& b);
+// Whether two paths name the same file as Windows compares names: doubled backslashes taken as
+// one, ASCII letters in any case.
+bool SamePath(const std::string& a, const std::string& b);
 // Creates (or empties) a file for writing and closes it again; true on success.
 bool CreateEmptyFile(const std::string& path);
-// Deletes a file; true on success.
+// Deletes a file; true on success. Refused (access denied) through a link in the family's own
+// folders (ThroughFamilyLink).
 bool DeleteFileAt(const std::string& path);
 // What the delete of a file the family placed itself came to.
 enum class DeleteOutcome {
@@ -50,18 +66,30 @@ DeleteOutcome DeleteOwnFile(const std::string& path);
 bool ClearReadOnlyMark(const std::string& path);
 // Creates one folder level; an existing folder is no error. True when the folder exists after.
 bool CreateFolder(const std::string& path);
+// Whether the path names a folder (a link to one included).
+bool FolderExists(const std::string& path);
 // Whether the path names a link: a junction or a symbolic link, which another user may have put
 // where a folder of ours is expected, pointing anywhere on the machine. The attribute
 // FILE_ATTRIBUTE_REPARSE_POINT alone decides (Wine reports no real reparse tag); a missing path is
 // no link.
 bool IsLink(const std::string& path);
+// Whether the path runs through a link among the family's own folders: from the family's top folder
+// that the path names ("VORN", or the maker's start-menu folder "JX-Excel Uninstall Programs") down
+// to the path itself. Any user may make such a folder a link while it does not exist (before the
+// first install, after the last uninstall), pointing at any folder of the machine, so the family's
+// folder is then not there and nothing below it is ours. The folders above the top one are Windows'
+// (the profile, the shared data folder, the compatibility junctions of the XP paths) and are taken
+// as the system gives them.
+bool ThroughFamilyLink(const std::string& path);
 // Removes an empty folder; true on success. A link is refused and left in place: removing a
-// directory link can remove its target (Wine does when the target is empty).
+// directory link can remove its target (Wine does when the target is empty); so is a folder
+// reached through a link in the family's own folders.
 bool RemoveFolder(const std::string& path);
 // Deletes the files the folder lists, except those whose names begin with "." (a user's or a
 // version control's, and the listing's own "." and ".."), then removes the folder if that emptied
-// it. Nothing is done through a link: a folder that is one is left whole, and a link among its
-// entries, to a folder or to a file, stays with its target (and so does the folder holding it).
+// it. Nothing is done through a link: a folder that is one, or that is reached through one in the
+// family's own folders, is left whole, and a link among its entries, to a folder or to a file, stays
+// with its target (and so does the folder holding it).
 // What this cannot close: a folder or file another user made in advance where ours go, and a link
 // put in place between the look and the delete.
 void EmptyAndRemoveFolder(const std::string& folder);
@@ -76,6 +104,10 @@ bool SetWorkingFolder(const std::string& folder);
 unsigned long CreateNewFolder(const std::string& path);
 // Writes a new file with the given bytes (ERROR_FILE_EXISTS when the name is taken).
 unsigned long WriteNewFile(const std::string& path, const void* data, unsigned long size);
+// Makes a new folder of the program's own in the folder `under`: "<under>\<name>-<process id>",
+// numbered further ("-2", "-3" ...) while that name is taken, so that nothing another program put
+// there is taken for ours. `made` is the folder made, or the path that could not be made.
+unsigned long CreateOwnFolder(const std::string& under, const std::string& name, std::string& made);
 
 // One name a folder listing gives.
 struct FolderEntry {

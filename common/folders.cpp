@@ -146,6 +146,8 @@ std::string SystemFolderText(Query query) {
 }
 }  // namespace
 
+std::string SystemFolder() { return SystemFolderText(GetSystemDirectoryW); }
+
 std::string SystemFolderOf32BitPrograms() {
     // 32-bit Windows has no such folder and answers 0: its one system folder is the 32-bit one.
     std::string folder = SystemFolderText(GetSystemWow64DirectoryW);

@@ -24,6 +24,8 @@ void WarnExcel2007(const std::string& product);
 enum class StartupSpelling { XLStart, xlstart, XLSTART };
 std::string ExcelStartupFolder(const std::string& excelFolder, StartupSpelling spelling = StartupSpelling::XLStart);
 
+// The system folder (64-bit programs' on 64-bit Windows). Empty on failure.
+std::string SystemFolder();
 // The system folder that 32-bit programs see, where the family's 32-bit installers put their
 // system files: SysWOW64 on 64-bit Windows, the system folder on 32-bit Windows. Empty on failure.
 std::string SystemFolderOf32BitPrograms();

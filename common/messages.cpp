@@ -1,10 +1,8 @@
 #include "messages.h"
 
+#include "files.h"
 #include "text.h"
 #include "wide.h"
-
-#include <cstdio>
-#include <fstream>
 
 namespace jx {
 namespace {
@@ -21,6 +19,9 @@ std::string& Title() {
     static std::string title = "JX";
     return title;
 }
+
+// The diagnostic switch file, in the working folder.
+const char* const kMessagesFile = "messages.txt";
 
 struct MessageLevelState {
     bool read = false;
@@ -68,20 +69,17 @@ int AskYesNo(const std::string& text, const char* caption, int yesNo) {
 int GetMessageLevel() {
     if (g_level.read) return g_level.level;
     g_level.read = true;
-    std::ifstream in("messages.txt", std::ios::binary);
-    if (!in) {
+    // Only the first line counts, and a number is short: the start of the file is enough.
+    constexpr unsigned long kEnough = 30000;
+    std::string start;
+    if (!ReadFileStart(kMessagesFile, kEnough, start)) {
         // Created only when it is really missing: a switch file that exists but cannot be read
-        // now (locked by an editor) is the user's and stays as it is.
-        if (GetFileAttributesW(L"messages.txt") == INVALID_FILE_ATTRIBUTES) {
-            std::ofstream out("messages.txt", std::ios::binary);
-            if (out) out << "0\r\n";
-        }
+        // now (locked by an editor) is the user's, and a new file never replaces one.
+        WriteNewFile(kMessagesFile, "0\r\n", 3);
         g_level.level = 0;
         return 0;
     }
-    std::string first;
-    std::getline(in, first);
-    g_level.level = NumberOf(first);
+    g_level.level = NumberOf(start.substr(0, start.find('\n')));
     return g_level.level;
 }
 

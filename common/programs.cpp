@@ -49,6 +49,24 @@ unsigned long RunInFolder(const std::string& program, const std::string& folder,
     return StartWaitAndAnswer(program, "\"" + program + "\"", folder, exitCode);
 }
 
+std::string FreshProgramCopy(const std::string& program, const std::string& target, const char* ownFolderName) {
+    if (!FileExists(program)) {
+        TraceFailure("copy to start (no program)", program, ERROR_FILE_NOT_FOUND);
+        return {};
+    }
+    if (CopyFresh(program, target)) return target;
+    const size_t slash = target.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string folder;
+    if (CreateOwnFolder(TemporaryFolder(), ownFolderName, folder) == ERROR_SUCCESS) {
+        const std::string copy = FileIn(folder, name);
+        if (CopyFileIfMissing(program, copy)) return copy;
+        RemoveFolder(folder);
+    }
+    TraceFailure("copy to start (neither in its place nor in a folder of its own)", target);
+    return {};
+}
+
 std::string FindOnSearchPath(const std::string& program) {
     const auto name = WidePath(program);
     if (!name) return {};
@@ -58,9 +76,11 @@ std::string FindOnSearchPath(const std::string& program) {
     return WideToUtf8(std::wstring_view(found, n));
 }
 
-void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters) {
+void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters,
+                   const std::string& workingFolder) {
     const auto file = Utf8ToWide(target), wideParameters = Utf8ToWide(parameters);
-    if (!file || !wideParameters) {
+    const auto folder = workingFolder.empty() ? std::optional<std::wstring>(L"") : WidePath(workingFolder);
+    if (!file || !wideParameters || !folder) {
         TraceFailure("shell open", target, ERROR_NO_UNICODE_TRANSLATION);
         return;
     }
@@ -73,6 +93,7 @@ void ShellOpenWith(HWND owner, const std::string& target, const std::string& par
     info.lpVerb = L"open";
     info.lpFile = file->c_str();
     info.lpParameters = parameters.empty() ? nullptr : wideParameters->c_str();
+    info.lpDirectory = workingFolder.empty() ? nullptr : folder->c_str();
     info.nShow = SW_SHOWNORMAL;
     // The shell may hand the start to its extensions, which need COM on this thread.
     win::ComInit com;

@@ -22,8 +22,6 @@ namespace jx {
 
 namespace {
 
-const char* const kUninstallProgramsFolder = "JX-Excel Uninstall Programs";
-
 // Folders where removal copies and older uninstallers were left by this and earlier releases.
 constexpr std::array<const char*, 4> kLeftoverFolders{
     "C:\\Documents and Settings\\All Users",
@@ -182,6 +180,15 @@ int DeleteSystemFile(const std::string& fileName) {
     if (folder.empty()) return -1;
     const std::string path = FileIn(folder, fileName);
     return !path.empty() && DeleteFileAt(path) ? 0 : -1;
+}
+
+std::string InstalledPackageManager() {
+    const std::string packageManager = FileIn(GetSharedDataFolder(), kPackageManagerExe);
+    const std::string vededFolder = GetProductValueOrAlternate(kProducts[kVeded].key, values::kInstallFolder);
+    const std::string placed = FileIn(vededFolder, kPackageManagerExe);
+    if (!packageManager.empty() && !placed.empty() && SameContent(packageManager, placed)) return packageManager;
+    TraceFailure("package manager (not the one the installer placed)", packageManager, ERROR_ACCESS_DENIED);
+    return {};
 }
 
 }  // namespace jx

@@ -29,7 +29,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle(download::kTitle);
     download::Unpacked unpacked;
-    if (const download::Failure failure = download::Unpack(jx::TemporaryFolder(), unpacked))
+    // A temporary folder that is not there would have the box name a folder of ours inside it:
+    // the box says what is missing, and the value Windows gave.
+    const std::string temporary = jx::TemporaryFolder();
+    if (!jx::FolderExists(temporary))
+        return Fail("JX-Veded Setup finds no temporary folder to unpack its files into. The temporary folder named is:",
+                    {temporary.empty() ? std::string("(none)") : temporary, ERROR_PATH_NOT_FOUND}, unpacked);
+    if (const download::Failure failure = download::Unpack(temporary, unpacked))
         return Fail("JX-Veded Setup cannot unpack its files into", failure, unpacked);
     unsigned long exitCode = 0;
     if (const download::Failure failure = download::RunInstaller(unpacked, exitCode))

@@ -35,22 +35,12 @@ std::vector<std::string> FolderLevels(const std::string& name) {
     return levels;
 }
 
-// "<under>\JX-Veded-<id>", then "-2", "-3" ... while the name is taken: the folder must be new, so
-// that nothing another program put there is taken for ours.
+// The folder must be new, so that nothing another program put there is taken for ours.
 Failure MakeOwnFolder(const std::string& under, std::string& made) {
-    const std::string base = "JX-Veded-" + std::to_string(GetCurrentProcessId());
-    Failure failure;
-    for (int n = 1; n <= 100; ++n) {
-        const std::string path = jx::JoinPath(under, n == 1 ? base : base + "-" + std::to_string(n));
-        const unsigned long error = under.empty() || path.empty() ? ERROR_PATH_NOT_FOUND : jx::CreateNewFolder(path);
-        if (error == ERROR_SUCCESS) {
-            made = path;
-            return {};
-        }
-        failure = {path.empty() ? under + "\\" + base : path, error};
-        if (error != ERROR_ALREADY_EXISTS) break;
-    }
-    return failure;
+    std::string path;
+    if (const unsigned long error = jx::CreateOwnFolder(under, "JX-Veded", path)) return {path, error};
+    made = path;
+    return {};
 }
 
 // Whether the file's path inside the folder runs through a link at any level, the folder included.

@@ -5,6 +5,7 @@
 #include "folders.h"
 #include "messages.h"
 #include "programs.h"
+#include "removal.h"
 #include "resource.h"
 #include "settings.h"
 #include "value_names.h"
@@ -16,8 +17,6 @@ const char* const kUninstallerCopyName = "JXDelete.exe";
 const char* const kConfirmationText = "Are you sure?";
 }  // namespace
 
-std::string PackageManagerPath() { return jx::FileIn(jx::GetSharedDataFolder(), jx::kPackageManagerExe); }
-
 std::string UninstallerCopyPath() { return jx::FileIn(jx::GetEnv("USERPROFILE"), kUninstallerCopyName); }
 
 LauncherDialog::LauncherDialog() : jx::Dialog(IDD_LAUNCHER) {}
@@ -27,12 +26,12 @@ bool LauncherDialog::OnInit() {
     // One program serves every product, installed under each product's launcher name; a name it
     // does not know (its plain name included) serves Turbolizer.
     const jx::Product& product = jx::ProductForLauncher(jx::ProgramNameOfWindow(hwnd()));
-    const std::string packageManager = PackageManagerPath();
 
     // A paused product has no "Installfolder" either: the package manager is where the user can
-    // activate or uninstall it, so it opens without a question.
+    // activate or uninstall it, so it opens without a question; only the one the installer placed.
     const std::string installFolder = jx::GetProductValue(product.key, jx::values::kInstallFolder);
     if (installFolder.empty()) {
+        const std::string packageManager = jx::InstalledPackageManager();
         if (!packageManager.empty()) jx::ShellOpen(hwnd(), packageManager, SW_SHOWNORMAL);
         Close(IDOK);
         return true;

@@ -9,8 +9,6 @@
 
 namespace launcher {
 
-// Where the package manager lives: "JXPackages.exe" in the shared data folder.
-std::string PackageManagerPath();
 // Where the uninstaller is copied to and started from: "JXDelete.exe" in the USERPROFILE folder,
 // outside the install folder that the uninstaller deletes. Empty (refused) when the variable is
 // empty or the path would not fit.

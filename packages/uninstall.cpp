@@ -9,6 +9,7 @@
 #include "excel.h"
 #include "files.h"
 #include "messages.h"
+#include "programs.h"
 #include "removal.h"
 #include "scan.h"
 #include "settings.h"
@@ -59,6 +60,22 @@ void ReportMissingUninstaller(const std::string& installFolder, const jx::Produc
     jx::ShowMessage("Program to Uninstall not Available", named.c_str());
 }
 
+// The folder of its own under the user's temporary folder where a removal copy goes when its base
+// folder cannot take a fresh one.
+const char* const kOwnCopyFolder = "JX-Uninstall";
+
+// The file to start for the uninstall: the removal copy just written, in the base folder or in a
+// folder of this user's own. Another user's program under the removal copy's name (the base
+// folder is the shared data folder, where every user may create files) is never started. Veded's
+// install folder stored in another case keeps its folder part, so the removal copy's path is the
+// uninstaller's own: that file is neither removed nor copied, and starts as it is. Empty when
+// there is nothing to start.
+std::string ProgramToStart(const std::string& uninstaller, const std::string& removalCopy) {
+    if (removalCopy.empty()) return {};
+    if (jx::SamePath(uninstaller, removalCopy)) return uninstaller;
+    return jx::FreshProgramCopy(uninstaller, removalCopy, kOwnCopyFolder);
+}
+
 }  // namespace
 
 std::string DownloadAddress(int row) { return std::string(JX_VENDOR_HOST) + kProducts[row].downloadPath; }
@@ -89,17 +106,17 @@ void UninstallOrDownload(MainView& view, int row) {
         return;
     }
     // The uninstaller runs from outside the folder it empties. A copy that fails is not
-    // reported: starting it then fails too, and the row is still updated below.
-    jx::CopyFileOver(uninstaller, removalCopy);
+    // reported: nothing starts, and the row is still updated below.
+    const std::string program = ProgramToStart(uninstaller, removalCopy);
     view.Minimize();
 
     // The last product: its uninstaller may take the package manager with it, so it runs alone.
     if (jx::NoOtherProductInstalled(product.key)) {
-        if (!removalCopy.empty()) view.Open(removalCopy, SW_SHOWNORMAL);
+        if (!program.empty()) view.Open(program, SW_SHOWNORMAL);
         view.Close();
         return;
     }
-    if (!removalCopy.empty()) view.RunAndWait(removalCopy, product.removalCopy);
+    if (!program.empty()) view.RunAndWait(program, product.removalCopy);
     view.Restore();
     for (int id : {product.demoId, product.uninstallId, product.checkId}) view.EnableControl(id, false);
     view.values.active[row] = 0;

@@ -33,7 +33,6 @@ const char* const kSystemFile = "QFEditSub.dll";
 // The shortcut CreateUninstallShortcut made, named as this program always named it; Windows
 // ignores the case of a file name.
 const char* const kUninstallShortcut = "UnInstall JX-Veded.lnk";
-const char* const kMakerFolderName = "VORN";
 
 // What the user reads.
 const char* const kExitExcelText = "Exit Excel to Uninstall JX-Veded";
@@ -126,7 +125,7 @@ void Apply(jx::HiddenExcel& excel, const CommandBarStep& step) {
 void ReadStartTexts(RunTexts& texts) {
     texts.excelFolder = jx::GetProductValue(Veded().key, values::kExcelfolder);
     texts.sharedDataFolder = jx::GetSharedDataFolder();
-    texts.makerFolder = jx::FileIn(texts.sharedDataFolder, kMakerFolderName);
+    texts.makerFolder = jx::FileIn(texts.sharedDataFolder, jx::kMakerFolder);
 }
 
 // Asks until Excel lets go of the add-in. Uninstalled when it has; otherwise how the run ends: the
@@ -167,9 +166,9 @@ void RemoveAddinFromStartupFolders(const RunTexts& texts) {
 void RemoveProductFiles(const RunTexts& texts) {
     // Any other install folder text names nothing of ours: an empty one the current drive's
     // root, a damaged one whatever folder it says. Its files are the user's and stay. So does
-    // everything behind an install folder that is a link: any user may make one in the shared
-    // data folder, pointing at any folder of the machine.
-    const bool ours = IsMakerProductFolder(texts.installFolder) && !jx::IsLink(texts.installFolder);
+    // everything behind a link on the way from the maker's folder to the install folder: any user
+    // may make one in the shared data folder, pointing at any folder of the machine.
+    const bool ours = IsMakerProductFolder(texts.installFolder) && !jx::ThroughFamilyLink(texts.installFolder);
     if (ours) {
         jx::EmptyAndRemoveFolder(jx::FileIn(texts.installFolder, kSamplesFolder));
         jx::EmptyAndRemoveFolder(texts.installFolder);
@@ -286,7 +285,7 @@ bool IsMakerProductFolder(const std::string& folder) {
     // "." and ".." (and names of dots alone, which Windows shortens to them) lead elsewhere.
     for (const std::string& n : names)
         if (n.find_first_not_of(". ") == std::string::npos) return false;
-    return names.size() >= 2 && jx::ToLower(names[names.size() - 2]) == jx::ToLower(kMakerFolderName);
+    return names.size() >= 2 && jx::ToLower(names[names.size() - 2]) == jx::ToLower(jx::kMakerFolder);
 }
 
 bool IsPauseAddinNeeded() {

@@ -13,6 +13,7 @@
 #include "removal.h"
 #include "settings.h"
 #include "text.h"
+#include "trace.h"
 #include "value_names.h"
 
 namespace quicksetup {
@@ -37,7 +38,6 @@ const char* const kInstallErrorPath = "/products/JX-Viruv_install_error.html";
 // the rights); it is given the product's settings key.
 const char* const kFolderChooser = "InstallDir.exe";
 
-const char* const kMakerFolder = "VORN";
 const char* const kProductFolder = "JxViruv";
 // The uninstaller and the launcher are placed through this spelling of the product folder; Windows
 // ignores the case of file names, so they land in the install folder all the same.
@@ -52,14 +52,13 @@ const char* const kVersion = "7.1";
 const char* const kPauseAddin = "JXPause.xla";
 const char* const kWorkbookParameters = "JXViruv.xls";
 
-// The desktop shortcut names the package manager in the shared data folder as Windows XP called it;
-// later Windows versions lead that name to their shared data folder, where the package manager is.
-const char* const kXpSharedDataFolder = "C:\\Documents and Settings\\All Users\\Application Data";
 const char* const kDesktopShortcutDescription = "Pausing and Uninstalling Products";
 
 enum class Rule {
     Always,     // the copy replaces whatever is there
     WhenNewer,  // only when the target is missing or older than the source
+    Fresh,      // a program others start from a folder any user may write: the file there is this
+                // copy, or the copy failed (CopyFresh)
 };
 
 // Where a product file goes: into the install folder, into it through the programs' spelling of
@@ -76,7 +75,7 @@ struct ProductFile {
 // The product's workbooks and the family's programs, in the order they are placed. A workbook the
 // user may have changed ("ChartDeck.xls", "ViruvWords.xls") is only refreshed by a newer one; the
 // fresh copy of the chart deck is always there as "ChartDeck1.xls".
-std::array<ProductFile, 8> ProductFiles() {
+std::array<ProductFile, 9> ProductFiles() {
     const jx::Product& veded = Veded();
     return {{
         {Place::InstallFolder, veded.demoWorkbook, "JX-Viruv_T.xls", Rule::Always},
@@ -86,14 +85,17 @@ std::array<ProductFile, 8> ProductFiles() {
         // The launcher starts the uninstaller by this name from the install folder.
         {Place::ProgramsFolder, veded.launcherUninstaller, veded.launcherUninstaller, Rule::Always},
         {Place::ProgramsFolder, veded.launcherName, veded.launcherName, Rule::Always},
-        {Place::BaseFolder, jx::kPackageManagerExe, jx::kPackageManagerExe, Rule::Always},
+        // The package manager as this install placed it, which the one in the shared data folder
+        // must equal before the launcher or the package manager lead a user to it.
+        {Place::InstallFolder, jx::kPackageManagerExe, jx::kPackageManagerExe, Rule::Always},
+        {Place::BaseFolder, jx::kPackageManagerExe, jx::kPackageManagerExe, Rule::Fresh},
         {Place::InstallFolder, "ViruvWords.xls", "ViruvWords.xls", Rule::WhenNewer},
     }};
 }
 
 // The folders on a base folder. Each is empty when it, or the folder it lies in, would not fit a
 // Windows path, so that no path is ever cut into another one.
-std::string MakerFolderOn(const std::string& base) { return jx::FileIn(base, kMakerFolder); }
+std::string MakerFolderOn(const std::string& base) { return jx::FileIn(base, jx::kMakerFolder); }
 std::string InstallFolderOn(const std::string& base) { return jx::FileIn(MakerFolderOn(base), kProductFolder); }
 std::string SamplesFolderOn(const std::string& base) { return jx::FileIn(InstallFolderOn(base), kSamplesFolder); }
 
@@ -123,11 +125,18 @@ bool InstallPathsFit(const std::string& base) {
 bool BaseFolderUsable(const std::string& base) { return jx::CanCreateInFolder(base, 1) && InstallPathsFit(base); }
 
 // Copies are not checked: a source that is missing or a target that refuses is passed over, and
-// the install goes on.
-void Copy(const std::string& source, const std::string& target, Rule rule) {
-    if (source.empty() || target.empty()) return;
-    if (rule == Rule::WhenNewer && !jx::IsCopyNeeded(source, target)) return;
-    jx::CopyFileOver(source, target);
+// the install goes on. True when the copy was written.
+bool Copy(const std::string& source, const std::string& target, Rule rule) {
+    if (source.empty() || target.empty()) return false;
+    switch (rule) {
+    case Rule::WhenNewer:
+        return jx::IsCopyNeeded(source, target) && jx::CopyFileOver(source, target);
+    case Rule::Fresh:
+        return jx::CopyFresh(source, target);
+    case Rule::Always:
+        break;
+    }
+    return jx::CopyFileOver(source, target);
 }
 
 std::string Source(const SetupRun& run, const std::string& name) { return jx::FileIn(run.sourceFolder, name); }
@@ -160,10 +169,18 @@ void WriteProductMarks() {
     jx::SetProductValue(key, values::kVersionCtrl, kVersion);
 }
 
-void CreateDesktopShortcut() {
-    // Without a profile folder the user's desktop is unknown: the path is empty and no link is made.
-    jx::CreateShortcut(jx::JoinPath(kXpSharedDataFolder, jx::kPackageManagerExe), jx::DesktopPauseShortcutPath(),
-                       kDesktopShortcutDescription, nullptr);
+// The desktop shortcut leads to the package manager this install has just written in the base
+// folder, and to nothing else: the base folder is one any user may create files in, and a file of
+// that name that the install could not replace is another user's program. Without a profile folder
+// the user's desktop is unknown: the path is empty and no link is made.
+void CreateDesktopShortcut(const SetupRun& run, bool packageManagerPlaced) {
+    const std::string packageManager = jx::FileIn(run.baseFolder, jx::kPackageManagerExe);
+    if (!packageManagerPlaced) {
+        jx::TraceFailure("desktop shortcut (the package manager there is not the one just placed)", packageManager,
+                         ERROR_ACCESS_DENIED);
+        return;
+    }
+    jx::CreateShortcut(packageManager, jx::DesktopPauseShortcutPath(), kDesktopShortcutDescription, nullptr);
 }
 
 // A box with the program's title and an OK button, without the icon the message service adds.
@@ -218,7 +235,10 @@ void Install(SetupView& view, SetupRun& run) {
         RunAndWait(kFolderChooser, veded.key, run.sourceFolder);
         if (!BaseFolderUsable(run.baseFolder)) {
             jx::ShowMessage(kNotInstalled, kNotInstalledCaption);
-            view.Open(InstallErrorPage(), "");
+            // The browser gets a working folder of its own: the installer's may be a folder that
+            // whoever started it removes afterwards (the download's unpacked folder), which a
+            // process working in it keeps.
+            view.Open(InstallErrorPage(), "", jx::SystemFolder());
             return;
         }
     }
@@ -245,13 +265,17 @@ void Install(SetupView& view, SetupRun& run) {
     jx::ActivateAddin(kPauseAddin);
     Copy(Source(run, kPauseAddin), InExcelStartup(run, kPauseAddin), Rule::WhenNewer);
 
-    for (const ProductFile& file : ProductFiles())
-        Copy(Source(run, file.source), Destination(run.baseFolder, file), file.rule);
+    // The one fresh copy is the package manager's in the base folder.
+    bool packageManagerPlaced = false;
+    for (const ProductFile& file : ProductFiles()) {
+        const bool copied = Copy(Source(run, file.source), Destination(run.baseFolder, file), file.rule);
+        if (file.rule == Rule::Fresh) packageManagerPlaced = copied;
+    }
 
     // Excel, started for the workbook below, inherits the install folder as its working folder.
     jx::SetWorkingFolder(run.installFolder);
-    CreateDesktopShortcut();
-    view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters);
+    CreateDesktopShortcut(run, packageManagerPlaced);
+    view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters, {});
 }
 
 }  // namespace quicksetup

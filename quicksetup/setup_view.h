@@ -16,8 +16,9 @@ public:
     virtual void MakeTopmost() = 0;
     virtual void DropTopmost() = 0;
     // Opens a document or a web address through the shell: verb "open", the parameters given (may
-    // be empty), shown normally, the window as owner. Nobody waits for what it starts.
-    virtual void Open(const std::string& target, const std::string& parameters) = 0;
+    // be empty), shown normally, the window as owner, in the working folder given (empty: the
+    // installer's). Nobody waits for what it starts.
+    virtual void Open(const std::string& target, const std::string& parameters, const std::string& workingFolder) = 0;
 };
 
 }  // namespace quicksetup

@@ -19,8 +19,8 @@ void SetupWindow::DropTopmost() {
     SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void SetupWindow::Open(const std::string& target, const std::string& parameters) {
-    jx::ShellOpenWith(hwnd(), target, parameters);
+void SetupWindow::Open(const std::string& target, const std::string& parameters, const std::string& workingFolder) {
+    jx::ShellOpenWith(hwnd(), target, parameters, workingFolder);
 }
 
 bool SetupWindow::OnInit() {

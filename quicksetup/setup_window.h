@@ -15,7 +15,7 @@ public:
     int IsExcelOpen() override;
     void MakeTopmost() override { Dialog::MakeTopmost(); }
     void DropTopmost() override;
-    void Open(const std::string& target, const std::string& parameters) override;
+    void Open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override;
 
 protected:
     bool OnInit() override;

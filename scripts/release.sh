@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes what the vendor publishes, into dist/ (emptied first):
+# Makes what the vendor publishes into a new folder, put in place as dist/ only when every step
+# succeeded (dist/ is whole or as it was; a failing step's own words are shown):
 #   jx-viruv.exe            the download a user starts (64-bit: what the download address serves)
 #   jx-viruv-x86.exe        the same for 32-bit Windows
 #   jx-viruv-<v>.zip        the Veded source folder, for administrators who deploy it themselves
@@ -47,25 +48,43 @@ if [ -z "${JX_VEDED_CONTENT:-}" ]; then
   echo "release: the product's content is placeholders (set JX_VEDED_CONTENT to the folder of its add-ins and workbooks)"
 fi
 
+# Runs a step quietly; when it fails, its own words are shown and the release stops.
+step() {
+  local out
+  if ! out=$("$@" 2>&1); then
+    printf '%s\n' "$out" >&2
+    echo "release: failed: ${1##*/}" >&2
+    return 1
+  fi
+}
+
 # Signs a file in place; the password is read from its file, never from a command line.
 sign() {
   local stamp=()
   if [ -n "${JX_SIGN_TIMESTAMP_URL:-}" ]; then stamp=(-ts "$JX_SIGN_TIMESTAMP_URL"); fi
-  osslsigncode sign -pkcs12 "$JX_SIGN_PFX" -readpass "$JX_SIGN_PASSWORD_FILE" -h sha256 -n "JX-Veded" \
-    "${stamp[@]}" -in "$1" -out "$1.signed" >/dev/null
+  rm -f "$1.signed"
+  step osslsigncode sign -pkcs12 "$JX_SIGN_PFX" -readpass "$JX_SIGN_PASSWORD_FILE" -h sha256 -n "JX-Veded" \
+    "${stamp[@]}" -in "$1" -out "$1.signed" || return 1
   mv "$1.signed" "$1"
 }
 
-rm -rf "$dist"
-mkdir -p "$dist"
-dist=$(cd "$dist" && pwd)
+# Everything is written into a new folder beside dist/, which becomes dist/ at the very end; a
+# release that stops on the way takes its folder away again.
+final=$dist
+mkdir -p "$(dirname "$final")"
+final=$(cd "$(dirname "$final")" && pwd)/$(basename "$final")
+dist=$(mktemp -d "$(dirname "$final")/.dist-new.XXXXXX")
+trap 'rm -rf "$dist"' EXIT
 # Each build's source folder: made from its programs, signed, zipped, and left where the build packs it.
 #   source_folder <bin folder> <release folder> <zip name>
 source_folder() {
   local folder="$2/veded-source" file
-  "$top/scripts/veded-source.sh" --no-build --bin "$1" "$folder" >/dev/null
+  step "$top/scripts/veded-source.sh" --no-build --bin "$1" "$folder"
   if [ $signing = 1 ]; then
-    for file in "$folder"/*.exe "$folder"/*.dll; do [ -f "$file" ] && sign "$file"; done
+    # Not as a condition's part: a failing signature must stop the release.
+    for file in "$folder"/*.exe "$folder"/*.dll; do
+      if [ -f "$file" ]; then sign "$file"; fi
+    done
   fi
   # The zip holds one folder of the zip's name, so that unpacking it makes that folder.
   rm -rf "$2/zip" && mkdir -p "$2/zip" && cp -a "$folder" "$2/zip/${3%.zip}"
@@ -75,7 +94,7 @@ source_folder "$B/bin" "$release_dir" "jx-viruv-$version.zip"
 source_folder "$B/bin/x86" "$release_dir/x86" "jx-viruv-$version-x86.zip"
 
 # The downloads, packed by the build from those folders, then signed themselves.
-cmake --build "$B" --target release_downloads >/dev/null
+step cmake --build "$B" --target release_downloads
 cp "$release_dir/jx-viruv.exe" "$dist/jx-viruv.exe"
 cp "$release_dir/x86/jx-viruv-x86.exe" "$dist/jx-viruv-x86.exe"
 if [ $signing = 1 ]; then
@@ -84,5 +103,9 @@ if [ $signing = 1 ]; then
 fi
 
 (cd "$dist" && sha256sum jx-viruv.exe jx-viruv-x86.exe "jx-viruv-$version.zip" "jx-viruv-$version-x86.zip" >SHA256SUMS)
-echo "Release $version in $dist:"
-ls -l "$dist" | sed 1d | awk '{ printf "  %10s  %s\n", $5, $9 }'
+chmod 755 "$dist"
+rm -rf "$final"
+mv "$dist" "$final"
+trap - EXIT
+echo "Release $version in $final:"
+ls -l "$final" | sed 1d | awk '{ printf "  %10s  %s\n", $5, $9 }'

@@ -25,10 +25,11 @@ inline BOOL StartProcess(const char* exe, char* commandLine, DWORD flags, char* 
     });
 }
 
-// The same for paths and a command line outside the ANSI code page (the environment block stays
-// an ANSI one).
-inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, char* environment,
+// The same for paths, a command line and an environment block (null: this process's) outside the
+// ANSI code page: the block is a wide one, and said so.
+inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, wchar_t* environment,
                          const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
+    if (environment) flags |= CREATE_UNICODE_ENVIRONMENT;
     return WithRetries([&] {
         return CreateProcessW(exe, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup, process);
     });

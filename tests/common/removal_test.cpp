@@ -397,6 +397,27 @@ TEST_F(Removal, ReadOnlyLeftoversStayAndTheRestGo) {
     SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// "VORN" in the shared data folder is free before the first install and after the last uninstall,
+// and any user may then make it a link to a folder of theirs: the leftover names there are that
+// user's files, and stay. The prefix's own shared data folder is the one the table's fixed folders
+// lead to.
+TEST_F(Removal, LeftoversStayBehindAMakerFolderThatIsALink) {
+    const std::string maker = "C:\\ProgramData\\VORN";
+    ASSERT_FALSE(Exists(maker)) << "the prefix already holds " << maker << "; the test would link it";
+    const std::string target = Path("Theirs");
+    MakeFolders(target);
+    for (const char* name : kLeftovers) WriteTextFile(target + "\\" + name, "someone's");
+    const std::set<std::string> before = Listing(target);
+    {
+        FolderLink made(maker, target);
+        ASSERT_TRUE(made.made());
+        for (const char* folder : {kFixedFolders[2], kFixedFolders[3]})
+            ASSERT_TRUE(Exists(std::string(folder) + "\\JXViruvDel.exe")) << folder << " leads through the link";
+        jx::CleanUpLeftovers();
+    }
+    EXPECT_EQ(Listing(target), before);
+}
+
 // --- "Installed" marks ------------------------------------------------------------------------
 
 TEST_F(Removal, MarkedInstalledReadsInstalledThenItsAlternate) {
@@ -527,6 +548,28 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::string& s) { jx::EmptyAndRemoveFolder(s + "\\Product"); }, "Product\\own.xls"},
         LinkCase{"ALinkAmongTheFilesToAnEmptyFolder", "Product\\Extra", false,
                  [](const std::string& s) { jx::EmptyAndRemoveFolder(s + "\\Product"); }, "Product\\own.xls"},
+        // Below the family's top folders every level is looked at: a link there means the family's
+        // folder is not there, and nothing below it is deleted or removed.
+        LinkCase{"DeletingBelowAMakerFolderThatIsALink", "Base\\VORN", true,
+                 [](const std::string& s) {
+                     EXPECT_FALSE(jx::DeleteFileAt(s + "\\Base\\VORN\\someone's.txt"));
+                     EXPECT_EQ(jx::DeleteOwnFile(s + "\\Base\\vorn\\Samples\\QB_theirs.xls"),
+                               jx::DeleteOutcome::Refused);
+                     jx::EmptyAndRemoveFolder(s + "\\Base\\VORN\\Samples");
+                     EXPECT_FALSE(jx::RemoveFolder(s + "\\Base\\VORN\\Samples"));
+                 },
+                 nullptr},
+        LinkCase{"DeletingBelowAProductFolderThatIsALink", "Base\\VORN\\JxViruv", true,
+                 [](const std::string& s) {
+                     EXPECT_FALSE(jx::DeleteFileAt(s + "\\Base\\VORN\\JxViruv\\Samples\\QB_theirs.xls"));
+                     EXPECT_TRUE(jx::DeleteFileAt(s + "\\Base\\VORN\\own.xls")) << "a file of the real maker folder";
+                 },
+                 "Base\\VORN\\own.xls"},
+        LinkCase{"DeletingBelowAnUninstallProgramsFolderThatIsALink", "Programs\\JX-Excel Uninstall Programs", true,
+                 [](const std::string& s) {
+                     EXPECT_FALSE(jx::DeleteFileAt(s + "\\Programs\\JX-Excel Uninstall Programs\\someone's.txt"));
+                 },
+                 nullptr},
         // The writability probe: a leftover probe folder is removed, and the test writes a file in
         // a fresh one and deletes it again. A probe that is a link makes the folder unusable.
         LinkCase{"TheProbeOfTheWritabilityTest", "Shared\\x_10", false,

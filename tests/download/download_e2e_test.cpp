@@ -151,9 +151,9 @@ TEST_F(Download, TakesNothingAwayThroughALink) {
                    kRunTimeoutMs, "the link to go");
 }
 
-// Without a temporary folder it can write to (TMP and TEMP at a folder that does not exist: under
-// Wine a read-only folder does not stop the superuser) the build's jx-viruv.exe shows one box that
-// names the folder and Windows' error, installs nothing and leaves nothing.
+// Without a temporary folder (TMP and TEMP at a folder that does not exist) the build's
+// jx-viruv.exe shows one box that says so and names the folder it was given, with Windows' error,
+// installs nothing and leaves nothing.
 TEST_F(Download, WhenItCannotUnpackItSaysSoOnceInstallsNothingAndLeavesNothing) {
     const std::string missing = Path("Missing");
     robot::Process run;
@@ -168,8 +168,9 @@ TEST_F(Download, WhenItCannotUnpackItSaysSoOnceInstallsNothingAndLeavesNothing) 
         },
         kRunTimeoutMs, "the download's box"));
     EXPECT_EQ(box.caption, kTitle);
-    const std::string own = missing + "\\JX-Veded-" + std::to_string(run.id());
-    EXPECT_NE(box.text.find(own), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("no temporary folder"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("\n" + missing + "\n"), std::string::npos) << "the value found: " << box.text;
+    EXPECT_EQ(box.text.find("JX-Veded-"), std::string::npos) << "no folder of its own is named: " << box.text;
     EXPECT_NE(box.text.find("(error 3)"), std::string::npos) << "the path is not found: " << box.text;
     ASSERT_TRUE(robot::Answer(box, IDOK));
     DWORD code = 0;

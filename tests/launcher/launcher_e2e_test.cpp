@@ -15,6 +15,7 @@
 
 #include "catalog.h"
 #include "child_processes.h"
+#include "links.h"
 #include "robot_gtest.h"
 #include "world.h"
 
@@ -116,6 +117,9 @@ protected:
     void Install(const Product& p, bool active = true) {
         jxtest::MakeFolders(Folder(p));
         jxtest::WriteTextFile(Folder(p) + "\\" + p.launcherUninstaller, UninstallerOf(p));
+        // The Veded installer keeps the package manager it placed in the shared data folder in
+        // Veded's install folder too.
+        if (&p == &kProducts[jx::kVeded]) jxtest::WriteTextFile(Folder(p) + "\\" + jx::kPackageManagerExe, standin_);
         jxtest::RegSet(HKEY_LOCAL_MACHINE, ProductKey(p), active ? "Installfolder" : "Installfolder1", Folder(p));
     }
     void InstallAllBut(int row) {
@@ -320,6 +324,9 @@ struct ManagerCase {
     int row;      // the product the name serves
     bool paused;  // paused rather than not installed at all
     bool othersInstalled;
+    // Whether the shared data folder's package manager is the one the installer placed: the same
+    // as Veded's copy; without Veded, active or paused, nothing tells.
+    bool opens;
 };
 
 void PrintTo(const ManagerCase& c, std::ostream* os) { *os << c.name; }
@@ -334,7 +341,8 @@ TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
     ASSERT_NO_FATAL_FAILURE(Launch(c.fileName));
     ASSERT_NO_FATAL_FAILURE(Finish());  // a question would keep it waiting
 
-    ExpectOnlyStarted(packageManager);
+    if (c.opens) ExpectOnlyStarted(packageManager);
+    else ExpectNothingStarted();
     EXPECT_FALSE(jxtest::Exists(copy));
     if (c.paused) {
         EXPECT_EQ(jxtest::RegGet(HKEY_LOCAL_MACHINE, ProductKey(p), "Installfolder1"), Folder(p));
@@ -345,13 +353,30 @@ TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, LauncherPackageManager,
-    testing::Values(ManagerCase{"PausedDode", "JXCalcDelete.exe", jx::kDode, true, true},
+    testing::Values(ManagerCase{"PausedDode", "JXCalcDelete.exe", jx::kDode, true, true, true},
                     ManagerCase{"PausedTurbolizerUnderAForeignName", "Uninstall Turbolizer.exe", jx::kTurbolizer,
-                                true, true},
-                    ManagerCase{"DidaNotInstalled", "JXZeviDelete.exe", jx::kDida, false, true},
-                    ManagerCase{"NothingInstalled", "JXViruvDelete.exe", jx::kVeded, false, false}),
+                                true, true, true},
+                    ManagerCase{"DidaNotInstalled", "JXZeviDelete.exe", jx::kDida, false, true, true},
+                    ManagerCase{"PausedVeded", "JXViruvDelete.exe", jx::kVeded, true, true, true},
+                    ManagerCase{"NothingInstalled", "JXViruvDelete.exe", jx::kVeded, false, false, false}),
     [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Any user may create files in the shared data folder: a program of the package manager's name
+// there that is not the one the installer placed (unchangeable, so this user could not have
+// replaced it either) is never started.
+TEST_F(LauncherEndToEnd, AnotherUsersProgramInThePackageManagersPlaceIsNotStarted) {
+    const Product& dida = kProducts[jx::kDida];
+    InstallAllBut(jx::kDida);
+    jxtest::WriteTextFile(packageManager, Program("another user's program"));
+    jxtest::UnchangeableFile unchangeable(packageManager);
+    ASSERT_TRUE(unchangeable.made());
+    ASSERT_NO_FATAL_FAILURE(Launch(dida.launcherName));
+    ASSERT_NO_FATAL_FAILURE(Finish());
+
+    ExpectNothingStarted();
+    EXPECT_FALSE(jxtest::Exists(copy));
+}
 
 // ---- Confirmed, but the copy cannot be made ------------------------------------------------------
 

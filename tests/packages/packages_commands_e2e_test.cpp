@@ -228,6 +228,13 @@ TEST_F(PackagesCommandsEndToEnd, TheShortcutIsCreatedThenKeptOnNoAndDeletedOnYes
     const std::string desktop = userProfile + "\\Desktop";
     const std::string shortcut = desktop + "\\ZI-Vuvoridi Pause.lnk";
     jxtest::MakeFolders(desktop);
+    // The package manager the Veded installer placed in the shared data folder, the same as the
+    // copy it keeps in Veded's install folder: the link leads only to that one.
+    const Product& veded = kProducts[jx::kVeded];
+    Install(veded, false);
+    jxtest::MakeFolders(allUsers + "\\Application Data");
+    for (const std::string& folder : {allUsers + "\\Application Data", Folder(veded)})
+        jxtest::WriteTextFile(folder + "\\JXPackages.exe", "package manager");
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(robot::ControlText(window, 4), "Create Shortcut");
 

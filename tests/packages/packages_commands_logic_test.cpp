@@ -21,6 +21,7 @@
 #include "catalog.h"
 #include "commands.h"
 #include "files.h"
+#include "links.h"
 #include "main_view.h"
 #include "main_window.h"
 #include "resource.h"
@@ -180,12 +181,19 @@ protected:
         PackagesCommands::SetUp();
         desktop = userProfile + "\\Desktop";
         shortcut = desktop + "\\ZI-Vuvoridi Pause.lnk";
+        // The package manager in the shared data folder as the Veded installer placed it, with the
+        // copy it keeps in Veded's install folder.
+        packageManager = allUsers + "\\Application Data\\JXPackages.exe";
+        MakeFolders(allUsers + "\\Application Data");
+        WriteTextFile(packageManager, "package manager");
+        Install(jx::kVeded);
+        WriteTextFile(Folder(jx::kVeded) + "\\JXPackages.exe", "package manager");
     }
     void TearDown() override {
         SetFileAttributesA(shortcut.c_str(), FILE_ATTRIBUTE_NORMAL);
         PackagesCommands::TearDown();
     }
-    std::string desktop, shortcut;
+    std::string desktop, shortcut, packageManager;
 };
 
 TEST_F(PackagesShortcut, CreatesTheLinkToThePackageManagerWithoutWorkingFolder) {
@@ -200,6 +208,36 @@ TEST_F(PackagesShortcut, CreatesTheLinkToThePackageManagerWithoutWorkingFolder) 
     EXPECT_EQ(jx::ToLower(link.target), jx::ToLower(allUsers + "\\Application Data\\JXPackages.exe"));
     EXPECT_EQ(link.description, "Pausing and Uninstalling Products");
     EXPECT_EQ(link.workingFolder, "");
+}
+
+// Any user may create files in the shared data folder: a program there that is not the one the
+// installer placed gets no link, whoever put it there.
+TEST_F(PackagesShortcut, NoLinkToAPackageManagerThatIsNotTheInstallersOne) {
+    MakeFolders(desktop);
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "Veded paused" : "Veded active");
+        if (paused) {
+            RegSet(HKEY_LOCAL_MACHINE, KeyOf(jx::kVeded), "Installfolder", "");
+            Register(jx::kVeded, Folder(jx::kVeded), false);
+        }
+        WriteTextFile(packageManager, "another user's program");
+        RecordingView view;
+        packages::DesktopShortcutCommand(view);
+        EXPECT_TRUE(view.events.empty()) << testing::PrintToString(view.events);
+        EXPECT_FALSE(Exists(shortcut));
+        // The installer's own, with Veded paused too, gets its link.
+        WriteTextFile(packageManager, "package manager");
+        packages::DesktopShortcutCommand(view);
+        EXPECT_EQ(view.captions[IDC_SHORTCUT], "Delete Shortcut");
+        EXPECT_TRUE(jxtest::ReadLink(shortcut).loaded);
+        DeleteFileA(shortcut.c_str());
+    }
+    // Without Veded's copy there is nothing to tell the installer's by.
+    DeleteRegTree(HKEY_LOCAL_MACHINE, KeyOf(jx::kVeded));
+    RecordingView view;
+    packages::DesktopShortcutCommand(view);
+    EXPECT_FALSE(Exists(shortcut));
+    EXPECT_TRUE(Boxes().shown().empty());
 }
 
 TEST_F(PackagesShortcut, ALinkThatCouldNotBeSavedStillTurnsTheButtonAndIsTriedAgain) {
@@ -498,25 +536,128 @@ TEST_F(PackagesUninstall, AnotherProductsMissingUninstallerIsNotReportedAndTheRo
     RecordingView view = Click(jx::kDoved);
     EXPECT_EQ(Boxes().shown().size(), 1u) << "only the question";
     EXPECT_FALSE(Exists(jx::ToLower(Base()) + "\\_JXPivotDeleteMe.exe"));
-    // The start is tried (and fails unreported); the row is updated all the same.
-    EXPECT_TRUE(view.Saw("run "));
+    // Nothing was written, so nothing starts; the row is updated all the same.
+    EXPECT_FALSE(view.Saw("run "));
     EXPECT_TRUE(view.Saw("restore"));
     EXPECT_EQ(view.boxes[kProducts[jx::kDoved].checkId], 0);
     EXPECT_FALSE(view.Enabled(kProducts[jx::kDoved].demoId));
 }
 
-TEST_F(PackagesUninstall, ARemovalCopyThatCannotBeWrittenIsNotReportedAndTheStepsGoOn) {
-    Install(jx::kVurev);
+// ---- Another user's program at the removal copy's path ------------------------------------------
+
+// The base folder is the shared data folder, where any user may create files: another user's
+// program may lie there under the removal copy's name, which this user may not replace, and
+// which, unchangeable, nobody but its owner removes.
+enum class Planted { ReadOnly, Unchangeable };
+
+struct PlantedCase {
+    const char* name;
+    int row;
+    Planted how;
+    bool lastProduct;  // opened without waiting, rather than waited for
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class PackagesPlantedProgram : public PackagesUninstall, public ::testing::WithParamInterface<PlantedCase> {
+protected:
+    // The user's temporary folder lies in the scratch folder, so what the command makes there goes
+    // with it.
+    void SetUp() override {
+        PackagesUninstall::SetUp();
+        savedTmp = jx::GetEnv("TMP", &hadTmp);
+        temp = Path("Temp");
+        MakeFolders(temp);
+        SetEnv("TMP", temp);
+    }
+    void TearDown() override {
+        if (hadTmp) SetEnv("TMP", savedTmp);
+        else SetEnvironmentVariableA("TMP", nullptr);
+        PackagesUninstall::TearDown();
+    }
+    std::string temp, savedTmp;
+    bool hadTmp = false;
+};
+
+TEST_P(PackagesPlantedProgram, NeverRunsAFreshCopyOfTheUninstallerDoes) {
+    const PlantedCase& c = GetParam();
+    const jx::Product& p = kProducts[c.row];
+    Install(c.row);
+    if (!c.lastProduct) MarkInstalled(c.row == jx::kZadavo ? jx::kDode : jx::kZadavo);
+    const std::string removalCopy = jx::RemovalCopyPath(p, Setting(KeyOf(c.row), "Installfolder"));
+    ASSERT_FALSE(removalCopy.empty());
+    WriteTextFile(removalCopy, "another user's program");
+
+    RecordingView view;
+    {
+        std::unique_ptr<UnchangeableFile> unchangeable;
+        if (c.how == Planted::Unchangeable) {
+            unchangeable = std::make_unique<UnchangeableFile>(removalCopy);
+            ASSERT_TRUE(unchangeable->made());
+        } else {
+            SetFileAttributesA(removalCopy.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        view = Click(c.row);
+        // The planted file is left as it was, or (read-only, which the superuser the tests run as
+        // may remove) it made way for the fresh copy.
+        const std::string planted = ReadTextFile(removalCopy);
+        if (c.how == Planted::Unchangeable) EXPECT_EQ(planted, "another user's program");
+        else EXPECT_EQ(planted, std::string(p.name) + " uninstaller");
+    }
+    SetFileAttributesA(removalCopy.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_EQ(Boxes().shown().size(), 1u) << "only the question: a copy elsewhere is not reported";
+    const std::vector<std::string> targets = view.Targets();
+    ASSERT_EQ(targets.size(), 1u) << testing::PrintToString(view.events);
+    const std::string& started = targets[0];
+    EXPECT_EQ(ReadTextFile(started), std::string(p.name) + " uninstaller") << started;
+    if (c.how == Planted::Unchangeable) {
+        // The same name in a new folder of this user's own under the temporary folder.
+        EXPECT_EQ(started.rfind(temp + "\\JX-Uninstall-", 0), 0u) << started;
+        EXPECT_EQ(started.substr(started.size() - std::string(p.removalCopy).size()), p.removalCopy);
+    } else {
+        EXPECT_EQ(started, removalCopy);
+    }
+    if (c.lastProduct) {
+        EXPECT_EQ(view.events, (std::vector<std::string>{"minimize", "open " + started + " normal", "close"}));
+    } else {
+        EXPECT_EQ(view.events[1], "run " + started + " as " + p.removalCopy);
+        EXPECT_EQ(view.boxes[p.checkId], 0);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Packages, PackagesPlantedProgram,
+    ::testing::Values(
+        // Veded's copy goes into the folder above "VORN", the others' into their base folder.
+        PlantedCase{"VededReadOnly", jx::kVeded, Planted::ReadOnly, false},
+        PlantedCase{"VededUnchangeable", jx::kVeded, Planted::Unchangeable, false},
+        PlantedCase{"VededUnchangeableAsTheLastProduct", jx::kVeded, Planted::Unchangeable, true},
+        PlantedCase{"DodeReadOnly", jx::kDode, Planted::ReadOnly, false},
+        PlantedCase{"DodeUnchangeable", jx::kDode, Planted::Unchangeable, false},
+        PlantedCase{"DodeUnchangeableAsTheLastProduct", jx::kDode, Planted::Unchangeable, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Veded's install folder stored in another case keeps its folder part: the removal copy's path is
+// the uninstaller's own. The uninstaller is neither removed nor copied over, and starts as it is,
+// even when nobody may change it.
+TEST_F(PackagesUninstall, VededsUninstallerAtTheRemovalCopysPathIsStartedAsItIs) {
+    const std::string folder = Path("Base\\vorn\\jxviruv");
+    Install(jx::kVeded, folder);
     MarkInstalled(jx::kZadavo);
-    const std::string copy = jx::ToLower(Base()) + "\\\\_JXChartDeleteMe.exe";
-    WriteTextFile(copy, "an older copy");
-    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_READONLY);
-    RecordingView view = Click(jx::kVurev);
-    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(ReadTextFile(copy), "an older copy");
-    EXPECT_EQ(Boxes().shown().size(), 1u);
-    EXPECT_EQ(view.events[1], "run " + copy + " as _JXChartDeleteMe.exe");
-    EXPECT_EQ(view.boxes[kProducts[jx::kVurev].checkId], 0);
+    const std::string uninstaller = folder + "\\JXViruvDel.exe";
+    ASSERT_EQ(jx::RemovalCopyPath(kProducts[jx::kVeded], folder), uninstaller);
+    RecordingView view;
+    {
+        UnchangeableFile unchangeable(uninstaller);
+        ASSERT_TRUE(unchangeable.made());
+        view = Click(jx::kVeded);
+    }
+    EXPECT_EQ(ReadTextFile(uninstaller), "Veded uninstaller");
+    EXPECT_EQ(view.Targets(), std::vector<std::string>{uninstaller});
+    EXPECT_EQ(view.events[1], "run " + uninstaller + " as JXViruvDel.exe");
 }
 
 TEST_F(PackagesUninstall, AnInstallFolderTooLongForAPathBuildsNoPathAndStartsNothing) {

@@ -530,13 +530,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where the link stands once Veded is installed, in place of a folder the uninstaller empties or
 // removes, or among the install folder's files.
-enum class LinkAt { Samples, InstallFolder, AmongTheFiles, UninstallProgramsFolder };
+enum class LinkAt { Samples, InstallFolder, AmongTheFiles, UninstallProgramsFolder, MakerFolder };
 
 struct LinkedFolderCase {
     const char* name;
     LinkAt at;
-    bool targetHasFiles;  // the folder outside the family's that the link points at
+    // What the folder outside the family's that the link points at holds.
+    std::vector<std::string> targetFiles;
 };
+
+// Another user's files where a link to a folder with files points.
+const std::vector<std::string> kSomeonesFiles = {"someone's.txt", "Samples\\QB_theirs.xls"};
 
 void PrintTo(const LinkedFolderCase& c, std::ostream* os) { *os << c.name; }
 
@@ -557,13 +561,11 @@ TEST_P(LinkInTheInstall, EveryTargetSurvivesAndTheRestOfTheUninstallRuns) {
     InstallVeded();
     const std::string target = Path("Outside");
     MakeFolders(target);
-    if (c.targetHasFiles) {
-        WriteTextFile(target + "\\someone's.txt", "someone's");
-        WriteTextFile(target + "\\Samples\\QB_theirs.xls", "someone's");
-    }
+    for (const std::string& file : c.targetFiles) WriteTextFile(target + "\\" + file, "someone's");
     const std::string link = c.at == LinkAt::Samples                   ? samples
                              : c.at == LinkAt::InstallFolder           ? installFolder
                              : c.at == LinkAt::UninstallProgramsFolder ? uninstallFolder
+                             : c.at == LinkAt::MakerFolder             ? makerFolder
                                                                        : installFolder + "\\Extra";
     // The folder the link replaces, with what the installer put there, is gone before the link is made.
     std::filesystem::remove_all(link);
@@ -594,16 +596,27 @@ TEST_P(LinkInTheInstall, EveryTargetSurvivesAndTheRestOfTheUninstallRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkInTheInstall,
-    testing::Values(LinkedFolderCase{"SamplesLinkedToAFolderWithFiles", LinkAt::Samples, true},
-                    LinkedFolderCase{"SamplesLinkedToAnEmptyFolder", LinkAt::Samples, false},
+    testing::Values(LinkedFolderCase{"SamplesLinkedToAFolderWithFiles", LinkAt::Samples, kSomeonesFiles},
+                    LinkedFolderCase{"SamplesLinkedToAnEmptyFolder", LinkAt::Samples, {}},
                     // Counts as an install folder that names nothing of ours; the removal is not
                     // tried through it either, where an empty target would go.
-                    LinkedFolderCase{"InstallFolderLinkedToAFolderWithFiles", LinkAt::InstallFolder, true},
-                    LinkedFolderCase{"InstallFolderLinkedToAnEmptyFolder", LinkAt::InstallFolder, false},
-                    LinkedFolderCase{"ALinkAmongTheFilesToAFolderWithFiles", LinkAt::AmongTheFiles, true},
-                    LinkedFolderCase{"ALinkAmongTheFilesToAnEmptyFolder", LinkAt::AmongTheFiles, false},
-                    LinkedFolderCase{"UninstallProgramsFolderLinkedToAnEmptyFolder", LinkAt::UninstallProgramsFolder,
-                                     false}),
+                    LinkedFolderCase{"InstallFolderLinkedToAFolderWithFiles", LinkAt::InstallFolder, kSomeonesFiles},
+                    LinkedFolderCase{"InstallFolderLinkedToAnEmptyFolder", LinkAt::InstallFolder, {}},
+                    LinkedFolderCase{"ALinkAmongTheFilesToAFolderWithFiles", LinkAt::AmongTheFiles, kSomeonesFiles},
+                    LinkedFolderCase{"ALinkAmongTheFilesToAnEmptyFolder", LinkAt::AmongTheFiles, {}},
+                    LinkedFolderCase{
+                        "UninstallProgramsFolderLinkedToAnEmptyFolder", LinkAt::UninstallProgramsFolder, {}},
+                    // The shortcut's name in the link's target is another user's file.
+                    LinkedFolderCase{"UninstallProgramsFolderLinkedToAFolderWithTheShortcutsName",
+                                     LinkAt::UninstallProgramsFolder,
+                                     {"UnInstall JX-Veded.lnk", "someone's.txt"}},
+                    // "VORN" made a link to another user's maker folder before the install: the
+                    // product folder and the leftovers' names there are that user's.
+                    LinkedFolderCase{"MakerFolderLinkedToAnotherUsersMakerFolder",
+                                     LinkAt::MakerFolder,
+                                     {"JxViruv\\JX-Veded.xls", "JxViruv\\JXViruvDel.exe",
+                                      "JxViruv\\Samples\\QB_theirs.xls", "JXViruvDel.exe", "_JXCalcDeleteMe.exe"}},
+                    LinkedFolderCase{"MakerFolderLinkedToAnEmptyFolder", LinkAt::MakerFolder, {}}),
     [](const testing::TestParamInfo<LinkedFolderCase>& info) { return std::string(info.param.name); });
 
 struct FolderRuleCase {

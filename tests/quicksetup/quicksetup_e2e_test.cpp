@@ -321,7 +321,7 @@ TEST_F(SetupEndToEnd, ASharedDataFolderThatRefusesWritesSendsTheInstallToTheProf
 
     ASSERT_NO_FATAL_FAILURE(Run());
 
-    // The programs and "Installfolder" follow the profile; the desktop shortcut keeps its target.
+    // The programs, "Installfolder" and the desktop shortcut follow the profile.
     ExpectFirstInstall(userProfile, dateBefore, dateAfter);
     EXPECT_EQ(Listing(sharedData), std::set<std::string>{"x_10"});
     ExpectWorkbookOpened(userProfile);
@@ -347,9 +347,9 @@ TEST_F(SetupEndToEnd, ABaseFolderStillRefusedAfterTheChooserShowsTheMessageAndOp
 
 // ---- As on a user's Windows ---------------------------------------------------------------------
 
-// With the prefix's own shared data folder, C:\ProgramData, the desktop shortcut's fixed target
-// names the package manager the install placed there: Windows' compatibility junctions (symbolic
-// links in the prefix) lead the Windows XP folder names to it.
+// With the prefix's own shared data folder, C:\ProgramData, the desktop shortcut leads to the
+// package manager the install placed there, which the Windows XP folder names reach too through
+// Windows' compatibility junctions (symbolic links in the prefix).
 class SetupSharedDataOfThePrefix : public SetupEndToEnd {
 protected:
     void SetUp() override {
@@ -386,9 +386,10 @@ TEST_F(SetupSharedDataOfThePrefix, TheDesktopShortcutLeadsToTheInstalledPackageM
     EXPECT_EQ(ReadTextFile("C:\\ProgramData\\JXPackages.exe"), FromSource("JXPackages.exe"));
     const LinkInfo desktop = ReadLink(DesktopShortcut());
     ASSERT_TRUE(desktop.loaded);
-    EXPECT_EQ(desktop.target, kDesktopTarget);
-    EXPECT_EQ(ReadTextFile(desktop.target), FromSource("JXPackages.exe"))
-        << "the fixed target names the installed file";
+    EXPECT_EQ(desktop.target, "c:\\programdata\\JXPackages.exe");
+    EXPECT_EQ(ReadTextFile("C:\\Documents and Settings\\All Users\\Application Data\\JXPackages.exe"),
+              FromSource("JXPackages.exe"))
+        << "the Windows XP name leads to the installed file";
     const LinkInfo uninstall =
         ReadLink("C:\\ProgramData\\Start Menu\\Programs\\JX-Excel Uninstall Programs\\Uninstall JX-Veded.lnk");
     ASSERT_TRUE(uninstall.loaded);

@@ -4,6 +4,7 @@
 // shortcuts of first and later installs, and bad input.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "files.h"
 #include "messages.h"
 #include "install.h"
+#include "links.h"
 #include "quicksetup_world.h"
 #include "settings.h"
 #include "text.h"
 #include "waits.h"
+#include "wide.h"
 
 namespace {
 
@@ -22,9 +25,12 @@ using namespace jxtest;
 
 struct Opened {
     std::string target, parameters;
+    std::string workingFolder;  // empty: the installer's
     bool operator==(const Opened&) const = default;
 };
-void PrintTo(const Opened& o, std::ostream* os) { *os << "open \"" << o.target << "\" \"" << o.parameters << "\""; }
+void PrintTo(const Opened& o, std::ostream* os) {
+    *os << "open \"" << o.target << "\" \"" << o.parameters << "\" in \"" << o.workingFolder << "\"";
+}
 
 // The window as the procedure sees it: the running-Excel test answers from a script (then "not
 // running"); everything done to the window and every shell start is recorded.
@@ -42,8 +48,8 @@ public:
     }
     void MakeTopmost() override { events.push_back("topmost"); }
     void DropTopmost() override { events.push_back("not topmost"); }
-    void Open(const std::string& target, const std::string& parameters) override {
-        opened.push_back({target, parameters});
+    void Open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override {
+        opened.push_back({target, parameters, workingFolder});
         events.push_back("open");
     }
 
@@ -54,6 +60,14 @@ private:
 const std::vector<std::string> kCompleteRun = {"topmost", "Excel closed", "not topmost", "open"};
 
 std::string ErrorPage() { return std::string(JX_VENDOR_HOST) + "/products/JX-Viruv_install_error.html"; }
+
+// The error page opens in the system folder: the browser, which lives on, keeps no folder of the
+// installer's in use (the download removes the folder it started the installer in).
+Opened ErrorPageOpened() {
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    return {ErrorPage(), "", jx::WideToUtf8(std::wstring_view(system, n))};
+}
 
 class SetupLogic : public VededWorld {
 protected:
@@ -208,7 +222,43 @@ TEST_F(SetupLogic, AReinstallKeepsTheRecordedFolderWhichTheUninstallShortcutFoll
     EXPECT_EQ(ReadTextFile(profileInstall + "\\JXViruvDelete.exe"), FromSource("JXViruvDelete.exe"));
     EXPECT_EQ(ReadTextFile(userProfile + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(userProfile)});
-    ExpectDesktopShortcut();
+    ExpectDesktopShortcut(userProfile);
+}
+
+// Any user may create files in the shared data folder: another user's program already there under
+// the package manager's name stays (this user can neither replace nor remove it), and no shortcut
+// leads to it; the copy in the install folder, which the launcher compares it with, is the
+// source's. A read-only file, which the superuser the tests run as may remove, makes way.
+TEST_F(SetupLogic, AnotherUsersProgramInThePackageManagersPlaceGetsNoShortcut) {
+    for (const bool unchangeable : {true, false}) {
+        SCOPED_TRACE(unchangeable ? "unchangeable" : "read-only");
+        const std::string planted = sharedData + "\\JXPackages.exe";
+        MakeFolders(sharedData);
+        WriteTextFile(planted, "another user's program");
+        DeleteFileA(DesktopShortcut().c_str());
+        {
+            std::unique_ptr<UnchangeableFile> mark;
+            if (unchangeable) {
+                mark = std::make_unique<UnchangeableFile>(planted);
+                ASSERT_TRUE(mark->made());
+            } else {
+                SetFileAttributesA(planted.c_str(), FILE_ATTRIBUTE_READONLY);
+            }
+            ASSERT_NO_FATAL_FAILURE(Run());
+            EXPECT_EQ(ReadTextFile(planted), unchangeable ? "another user's program" : FromSource("JXPackages.exe"));
+        }
+        SetFileAttributesA(planted.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_TRUE(Boxes().shown().empty());
+        EXPECT_EQ(ReadTextFile(installFolder + "\\JXPackages.exe"), FromSource("JXPackages.exe"));
+        if (unchangeable) {
+            EXPECT_FALSE(Exists(DesktopShortcut()));
+        } else {
+            ExpectDesktopShortcut(sharedData);
+        }
+        // The rest of the install as always.
+        EXPECT_EQ(Value("Installfolder"), installFolder);
+        EXPECT_EQ(view.opened.back(), Workbook(sharedData));
+    }
 }
 
 TEST_F(SetupLogic, ReinstallingAPausedVededIsAFirstInstall) {
@@ -260,6 +310,7 @@ TEST_P(SetupExistingTargets, AreReplacedAlwaysOrOnlyWhenOlder) {
         {in + "ChartDeck.xls", "ChartDeck.xls", false},
         {in + "JXViruvDel.exe", "JXViruvDel.exe", true},
         {in + "JXViruvDelete.exe", "JXViruvDelete.exe", true},
+        {in + "JXPackages.exe", "JXPackages.exe", true},
         {sharedData + "\\JXPackages.exe", "JXPackages.exe", true},
         {in + "ViruvWords.xls", "ViruvWords.xls", false},
         {in + "Samples\\QB_One.xls", "QB_One.xls", true},
@@ -537,7 +588,7 @@ TEST_P(SetupStillRefused, ABaseFolderRefusedAfterTheChooserEndsTheInstallWithThe
     EXPECT_EQ(Boxes().shown()[0].text, "Not able to Install in the designated folder");
     EXPECT_EQ(Boxes().shown()[0].caption, "JX-Veded Not Installed");
     EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
-    EXPECT_EQ(view.opened, (std::vector<Opened>{{ErrorPage(), ""}}));
+    EXPECT_EQ(view.opened, std::vector<Opened>{ErrorPageOpened()});
     EXPECT_EQ(view.events, kCompleteRun);
     ExpectOnlyStartUpValues();
     EXPECT_EQ(Listing(sharedData), std::set<std::string>{"x_10"});
@@ -589,7 +640,8 @@ TEST_F(SetupLogic, WithoutSourceFilesTheInstallStillMakesItsFoldersSettingsAndSh
     EXPECT_EQ(Listing(sharedData), (std::set<std::string>{"VORN", "VORN\\JxViruv", "VORN\\JxViruv\\Samples"}));
     EXPECT_EQ(Listing(excel12), std::set<std::string>{"XLStart"});
     EXPECT_EQ(ReadLink(UninstallShortcut()).target, installFolder + "\\JXViruvDelete.exe");
-    ExpectDesktopShortcut();
+    // No package manager was placed, so there is none to lead to.
+    EXPECT_FALSE(Exists(DesktopShortcut()));
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
 }
 
@@ -669,7 +721,7 @@ TEST_F(SetupLogic, AnInstallFolderTooLongForWindowsIsAFolderThatCannotBeUsed) {
 
     ASSERT_EQ(Boxes().shown().size(), 1u);
     EXPECT_EQ(Boxes().shown()[0].text, "Not able to Install in the designated folder");
-    EXPECT_EQ(view.opened, (std::vector<Opened>{{ErrorPage(), ""}}));
+    EXPECT_EQ(view.opened, std::vector<Opened>{ErrorPageOpened()});
     ExpectOnlyStartUpValues();
     EXPECT_TRUE(Listing(longShared).empty());
 }

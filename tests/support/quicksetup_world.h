@@ -33,10 +33,6 @@ inline std::string FromSource(const std::string& name) { return name + " from th
 // The time of every source file, in seconds after 2020; older and newer targets are placed around it.
 constexpr long long kSourceTime = 100000;
 
-// The fixed target of the desktop shortcut: the package manager in the shared data folder as
-// Windows XP named it.
-inline const char kDesktopTarget[] = "C:\\Documents and Settings\\All Users\\Application Data\\JXPackages.exe";
-
 // Every file of the tree as its content, for "nothing here changed" checks.
 inline std::map<std::string, std::string> Contents(const std::string& folder) {
     std::map<std::string, std::string> contents;
@@ -117,8 +113,9 @@ protected:
 
     // The install folder's listing after a first install from the standard source folder.
     static std::set<std::string> FullInstallFolder() {
-        return {"Samples",        "Samples\\QB_One.xls", "Samples\\QB_Two.xls", "JX-Veded.xls",   "JX-Viruv1.xls",
-                "ChartDeck1.xls", "ChartDeck.xls",       "ViruvWords.xls",      "JXViruvDel.exe", "JXViruvDelete.exe"};
+        return {"Samples",        "Samples\\QB_One.xls", "Samples\\QB_Two.xls", "JX-Veded.xls",
+                "JX-Viruv1.xls",  "ChartDeck1.xls",      "ChartDeck.xls",       "ViruvWords.xls",
+                "JXViruvDel.exe", "JXViruvDelete.exe",   "JXPackages.exe"};
     }
     // The same under a base folder, with the package manager beside the maker's folder.
     static std::set<std::string> FullBaseFolder() {
@@ -173,7 +170,7 @@ protected:
             {"ChartDeck1.xls", "ChartDeck.xls"},      {"ChartDeck.xls", "ChartDeck.xls"},
             {"ViruvWords.xls", "ViruvWords.xls"},     {"JXViruvDel.exe", "JXViruvDel.exe"},
             {"JXViruvDelete.exe", "JXViruvDelete.exe"}, {"Samples\\QB_One.xls", "QB_One.xls"},
-            {"Samples\\QB_Two.xls", "QB_Two.xls"},
+            {"Samples\\QB_Two.xls", "QB_Two.xls"},    {"JXPackages.exe", "JXPackages.exe"},
         };
         // clang-format on
         for (const auto& [target, from] : copies)
@@ -195,13 +192,14 @@ protected:
         EXPECT_EQ(uninstall.description, "Removing  JX-Veded from this computer");
         EXPECT_EQ(uninstall.workingFolder, "");
         EXPECT_EQ(uninstall.arguments, "");
-        ExpectDesktopShortcut();
+        ExpectDesktopShortcut(base);
     }
 
-    void ExpectDesktopShortcut() {
+    // The desktop shortcut to the package manager the install placed in the base folder.
+    void ExpectDesktopShortcut(const std::string& base) {
         const LinkInfo desktop = ReadLink(DesktopShortcut());
         ASSERT_TRUE(desktop.loaded) << DesktopShortcut();
-        EXPECT_EQ(desktop.target, kDesktopTarget);
+        EXPECT_EQ(OutsideAnsiCodePage(base) ? desktop.itemTarget : desktop.target, base + "\\JXPackages.exe");
         EXPECT_EQ(desktop.description, "Pausing and Uninstalling Products");
         EXPECT_EQ(desktop.workingFolder, "");
         EXPECT_EQ(desktop.arguments, "");

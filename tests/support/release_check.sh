@@ -111,5 +111,25 @@ for pair in "jx-viruv.exe jx-viruv-$version.zip" "jx-viruv-x86.exe jx-viruv-$ver
   done
 done
 
-[ $status = 0 ] && echo "ok: unsigned and signed releases of $version, each with its downloads, zips and checksums"
+# A signing that fails (a wrong password): the command fails and says so in the signing tool's own
+# words, writes no dist/ (nor leaves its new folder), and neither password is in what it says.
+head -c 18 /dev/urandom | base64 >"$work/wrong-password"
+if env JX_SIGN_PFX="$work/cert.pfx" JX_SIGN_PASSWORD_FILE="$work/wrong-password" JX_BUILD_DIR="$B" \
+  JX_DIST_DIR="$work/signing-fails" bash "$top/scripts/release.sh" --no-build >"$work/signing-fails.out" 2>&1; then
+  fail "a release whose signing fails ends with success"
+fi
+[ -e "$work/signing-fails" ] && fail "a release whose signing fails wrote $work/signing-fails"
+ls -A "$work" | grep -q '^\.dist-new' && fail "a release whose signing fails left its new folder in $work"
+grep -q 'release: failed: osslsigncode' "$work/signing-fails.out" || fail "the failed signing is not named"
+[ "$(grep -vc '^release: ' "$work/signing-fails.out")" -gt 0 ] || fail "the signing tool's own words are not shown"
+for password in "$work/password" "$work/wrong-password"; do
+  grep -qF "$(cat "$password")" "$work/signing-fails.out" && fail "the output shows a password ($password)"
+done
+# A failed release leaves a dist/ that was there as it was.
+cp -a "$work/signed" "$work/kept"
+env JX_SIGN_PFX="$work/cert.pfx" JX_SIGN_PASSWORD_FILE="$work/wrong-password" JX_BUILD_DIR="$B" \
+  JX_DIST_DIR="$work/kept" bash "$top/scripts/release.sh" --no-build >/dev/null 2>&1
+diff -r "$work/signed" "$work/kept" >/dev/null || fail "a failed release changed the dist/ that was there"
+
+[ $status = 0 ] && echo "ok: unsigned and signed releases of $version, each with its downloads, zips and checksums; a failed signing writes nothing"
 exit $status

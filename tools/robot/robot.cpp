@@ -107,31 +107,33 @@ Process& Process::operator=(Process&& other) noexcept {
 
 namespace {
 
-// This process's environment with some variables replaced, as a CreateProcess block.
-std::string EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& changes) {
+// This process's environment with some variables replaced, as a wide CreateProcess block: names
+// and values (UTF-8 here) may lie outside the ANSI code page, as a user's profile folder does.
+std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& changes) {
     // Windows keeps the block sorted without regard to case; a map with that order does the same.
     struct NoCase {
-        bool operator()(const std::string& a, const std::string& b) const {
-            return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+        bool operator()(const std::wstring& a, const std::wstring& b) const {
+            return lstrcmpiW(a.c_str(), b.c_str()) < 0;
         }
     };
-    std::map<std::string, std::string, NoCase> vars;
-    if (char* block = GetEnvironmentStringsA()) {
-        for (const char* p = block; *p; p += lstrlenA(p) + 1) {
-            std::string entry(p);
-            const size_t eq = entry.find('=', 1);  // "=C:=C:\..." entries start with '='
-            if (eq == std::string::npos) continue;
+    std::map<std::wstring, std::wstring, NoCase> vars;
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* p = block; *p; p += lstrlenW(p) + 1) {
+            std::wstring entry(p);
+            const size_t eq = entry.find(L'=', 1);  // "=C:=C:\..." entries start with '='
+            if (eq == std::wstring::npos) continue;
             vars[entry.substr(0, eq)] = entry.substr(eq + 1);
         }
-        FreeEnvironmentStringsA(block);
+        FreeEnvironmentStringsW(block);
     }
-    for (const auto& [name, value] : changes) vars[name] = value;
-    std::string out;
+    for (const auto& [name, value] : changes)
+        vars[*jx::Utf8ToWide(name, jx::BadUtf8::Replace)] = *jx::Utf8ToWide(value, jx::BadUtf8::Replace);
+    std::wstring out;
     for (const auto& [name, value] : vars) {
-        out += name + "=" + value;
-        out.push_back('\0');
+        out += name + L"=" + value;
+        out.push_back(L'\0');
     }
-    out.push_back('\0');
+    out.push_back(L'\0');
     return out;
 }
 
@@ -142,7 +144,7 @@ bool Process::Start(const std::string& exe, const std::string& workingFolder, co
     Kill();
     std::string commandLine = Quote(exe);
     if (!args.empty()) commandLine += " " + args;
-    std::string env;
+    std::wstring env;
     if (!environment.empty()) env = EnvironmentBlock(environment);
     // Paths are UTF-8 (a user's folder may lie outside the ANSI code page): started in the wide form.
     const std::wstring wideExe = *jx::Utf8ToWide(exe, jx::BadUtf8::Replace);
