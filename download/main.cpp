@@ -40,6 +40,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     unsigned long exitCode = 0;
     if (const download::Failure failure = download::RunInstaller(unpacked, exitCode))
         return Fail("JX-Veded Setup cannot start the installer", failure, unpacked);
-    download::RemoveUnpacked(unpacked);
+    download::RemoveUnpackedAfterInstaller(unpacked);
     return static_cast<int>(exitCode);
 }

@@ -3,6 +3,7 @@
 #include "files.h"
 #include "packed_files.h"
 #include "programs.h"
+#include "waits.h"
 #include "wide.h"
 
 #include <windows.h>
@@ -90,6 +91,15 @@ void RemoveUnpacked(const Unpacked& unpacked) {
     for (auto folder = unpacked.folders.rbegin(); folder != unpacked.folders.rend(); ++folder)
         if (!ThroughLink(unpacked.folder, *folder + "\\")) jx::RemoveFolder(jx::JoinPath(unpacked.folder, *folder));
     jx::RemoveFolder(unpacked.folder);
+}
+
+void RemoveUnpackedAfterInstaller(const Unpacked& unpacked) {
+    constexpr int kTries = 20, kPauseMs = 100;
+    RemoveUnpacked(unpacked);
+    for (int i = 0; i < kTries && !unpacked.folder.empty() && jx::FolderExists(unpacked.folder); ++i) {
+        jx::Wait(kPauseMs);
+        RemoveUnpacked(unpacked);
+    }
 }
 
 std::string FailureText(const char* what, const Failure& failure) {

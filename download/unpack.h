@@ -37,6 +37,11 @@ Failure RunInstaller(const Unpacked& unpacked, unsigned long& exitCode);
 // Removes what Unpack made, the newest first: its files, its folders and the folder itself; what
 // others put there stays (and so does the folder holding it), and nothing is reached through a link.
 void RemoveUnpacked(const Unpacked& unpacked);
+// The same once the installer has run: a program that has just ended may still hold its folder and
+// its own file for a moment (Wine lets them go a little after the end is reported; on Windows a
+// scanner may still be reading the files just written), so the removal is tried again until the
+// folder is gone, for two seconds at most.
+void RemoveUnpackedAfterInstaller(const Unpacked& unpacked);
 
 // The text of the box for a failure: the path and Windows' own words for the error.
 std::string FailureText(const char* what, const Failure& failure);

@@ -237,7 +237,9 @@ void Install(SetupView& view, SetupRun& run) {
             jx::ShowMessage(kNotInstalled, kNotInstalledCaption);
             // The browser gets a working folder of its own: the installer's may be a folder that
             // whoever started it removes afterwards (the download's unpacked folder), which a
-            // process working in it keeps.
+            // process working in it keeps. The installer moves there too, since a shell that
+            // adds the address's scheme itself starts the browser in the caller's folder.
+            jx::SetWorkingFolder(jx::SystemFolder());
             view.Open(InstallErrorPage(), "", jx::SystemFolder());
             return;
         }

@@ -56,24 +56,29 @@ private:
     bool existed_ = false;
 };
 
+// The recorders started by the shell that still run (handles to wait on).
+std::vector<HANDLE> RunningRecorders() {
+    std::vector<HANDLE> handles;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return handles;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, "workbook.exe") != 0 && lstrcmpiA(entry.szExeFile, "browser.exe") != 0) continue;
+        if (HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) handles.push_back(h);
+    }
+    CloseHandle(snapshot);
+    return handles;
+}
+bool RecorderRunning() {
+    const std::vector<HANDLE> handles = RunningRecorders();
+    for (HANDLE h : handles) CloseHandle(h);
+    return !handles.empty();
+}
 // Waits (bounded) until no recorder started by the shell runs any more: a recorder still running
 // in the install folder, its working folder, keeps that folder from being removed.
 void WaitForRecorders() {
-    const auto running = [] {
-        std::vector<HANDLE> handles;
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return handles;
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-            if (lstrcmpiA(entry.szExeFile, "workbook.exe") != 0 && lstrcmpiA(entry.szExeFile, "browser.exe") != 0)
-                continue;
-            if (HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) handles.push_back(h);
-        }
-        CloseHandle(snapshot);
-        return handles;
-    };
-    for (HANDLE h : running()) {
+    for (HANDLE h : RunningRecorders()) {
         WaitForSingleObject(h, kRunTimeoutMs);
         CloseHandle(h);
     }
@@ -343,6 +348,43 @@ TEST_F(SetupEndToEnd, ABaseFolderStillRefusedAfterTheChooserShowsTheMessageAndOp
     ExpectOnlyStartUpValues();
     EXPECT_EQ(Listing(userProfile), (std::set<std::string>{"Desktop", "x_10"}));
     EXPECT_FALSE(Exists(workbookOpened));
+}
+
+// The download a user starts, when the install cannot go on: the browser showing the error page,
+// still open when the download ends, keeps no folder of the download's in the temporary folder
+// (the page opens in a working folder of its own, not in the unpacked one).
+TEST_F(SetupEndToEnd, TheDownloadLeavesNoFolderWhileTheErrorPageStaysOpen) {
+    RefuseWrites(sharedData);
+    RefuseWrites(userProfile);
+    const std::string temp = Path("Temp");
+    MakeFolders(temp);
+    const char* const kHold = "JXTest.BrowserHold";
+    HANDLE hold = CreateEventA(nullptr, TRUE, FALSE, kHold);
+    ASSERT_NE(hold, nullptr);
+    ASSERT_TRUE(app.Start(std::string(JX_DOWNLOADS_FOLDER) + "\\jx-viruv.exe", scratch, "",
+                          {{"TMP", temp}, {"TEMP", temp}, {"JX_STANDIN_HOLD", kHold}}));
+
+    // The box is the installer's, which the download started from its folder.
+    HWND shown = nullptr;
+    ASSERT_TRUE(robot::WaitFor([&] { return (shown = robot::FindAnyWindow("JX-Veded Not Installed")) != nullptr; },
+                               kBoxTimeoutMs, "the installer's box"));
+    DWORD installer = 0;
+    GetWindowThreadProcessId(shown, &installer);
+    robot::Box box = robot::WaitBox(installer, "Not able to Install in the designated folder", kBoxTimeoutMs);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(robot::Answer(box, IDOK));
+    const std::string page = Opened(pageOpened);
+    EXPECT_NE(page.find("/products/JX-Viruv_install_error.html"), std::string::npos) << page;
+    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+
+    EXPECT_TRUE(RecorderRunning()) << "the browser ended before the download, so this shows nothing";
+    for (const std::string& left : Listing(temp)) {
+        std::string inside;
+        for (const std::string& name : Listing(temp + "\\" + left)) inside += " " + name;
+        ADD_FAILURE() << "a folder of the download's stays: " << left << " holding" << inside;
+    }
+    SetEvent(hold);
+    CloseHandle(hold);
 }
 
 // ---- As on a user's Windows ---------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // A stand-in for a program the system starts through the shell (Excel, a document's handler):
 // it only leaves a mark beside itself, "<its path without .exe>.started", holding its command
-// line, and ends. Tests copy it to where the real program would be.
+// line, and ends. Tests copy it to where the real program would be. With the environment variable
+// JX_STANDIN_HOLD naming an event, it stays running after the mark until that event is set, as a
+// browser the user keeps open.
 #include <windows.h>
 
 #include <fstream>
@@ -26,5 +28,16 @@ int main() {
         out << previous << GetCommandLineA() << "\r\n";
         if (!out) return 1;
     }
-    return MoveFileExA(part.c_str(), mark.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+    if (!MoveFileExA(part.c_str(), mark.c_str(), MOVEFILE_REPLACE_EXISTING)) return 1;
+    char hold[256];
+    const DWORD held = GetEnvironmentVariableA("JX_STANDIN_HOLD", hold, sizeof hold);
+    if (held > 0 && held < sizeof hold) {
+        // Bounded, so that a test that fails before it lets go leaves nothing running for long.
+        const DWORD kHoldAtMostMs = 120000;
+        if (HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, hold)) {
+            WaitForSingleObject(release, kHoldAtMostMs);
+            CloseHandle(release);
+        }
+    }
+    return 0;
 }
