@@ -50,6 +50,8 @@ DeleteOutcome DeleteOwnFile(const std::string& path);
 bool ClearReadOnlyMark(const std::string& path);
 // Creates one folder level; an existing folder is no error. True when the folder exists after.
 bool CreateFolder(const std::string& path);
+// Whether the path names a folder (a link to one included).
+bool FolderExists(const std::string& path);
 // Whether the path names a link: a junction or a symbolic link, which another user may have put
 // where a folder of ours is expected, pointing anywhere on the machine. The attribute
 // FILE_ATTRIBUTE_REPARSE_POINT alone decides (Wine reports no real reparse tag); a missing path is
