@@ -198,8 +198,7 @@ bool CreateFolder(const std::string& path) {
     if (!wide) return false;
     if (CreateDirectoryW(wide->c_str(), nullptr)) return true;
     const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(wide->c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (FolderExists(path)) return true;
     TraceFailure("create folder", path, error);
     return false;
 }

@@ -133,6 +133,20 @@ std::string ExcelStartupFolder(const std::string& excelFolder, StartupSpelling s
     return JoinPath(excelFolder, last);
 }
 
+ManagedStartup DecideManagedStartup(const std::string& excelFolder) {
+    ManagedStartup managed;
+    if (excelFolder.empty() || GetEnv("APPDATA").empty()) return managed;
+    const std::string excelStartUp = ExcelStartupFolder(excelFolder);
+    if (!FolderExists(excelStartUp)) return managed;
+    managed.usersOwn = CanCreateInFolder(excelStartUp, 1) == 0;
+    return managed;
+}
+
+std::string ManagedStartupFolder(const ManagedStartup& managed, const std::string& excelFolder,
+                                 StartupSpelling spelling) {
+    return managed.usersOwn ? UserXLStartFolder() : ExcelStartupFolder(excelFolder, spelling);
+}
+
 namespace {
 // A folder text from one of the system's "give me a folder" functions (size query, then fill).
 template <typename Query>

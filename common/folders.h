@@ -26,6 +26,26 @@ std::string ExcelStartupFolder(const std::string& excelFolder, StartupSpelling s
 
 // The system folder (64-bit programs' on 64-bit Windows). Empty on failure.
 std::string SystemFolder();
+
+// The start-up folder the family manages for this user: where the package manager, the installer
+// and the uninstaller put and take the add-ins that Excel should load. Excel's own start-up folder
+// serves every user of the machine, but Office 16 lives in Program Files, whose folders a program
+// without administrator rights may read and not change; then this user's own XLSTART folder takes
+// the add-ins. Decided once per run, where the program finds Excel's folder.
+struct ManagedStartup {
+    bool usersOwn = false;  // the user's XLSTART folder; false: Excel's own start-up folder
+};
+// Excel's own start-up folder unless it exists and this user can create no file in it (the
+// writability probe, which creates and removes a file of its own: a delete's success proves
+// nothing where a file system only looks as if it removed the file). An unknown Excel folder, a
+// start-up folder that is not there, or an unknown APPDATA leave Excel's folder in charge, as
+// before.
+ManagedStartup DecideManagedStartup(const std::string& excelFolder);
+// The managed folder: the user's XLSTART folder, or Excel's start-up folder spelled as the rule
+// gives it (ExcelStartupFolder).
+std::string ManagedStartupFolder(const ManagedStartup& managed, const std::string& excelFolder,
+                                 StartupSpelling spelling = StartupSpelling::XLStart);
+
 // The system folder that 32-bit programs see, where the family's 32-bit installers put their
 // system files: SysWOW64 on 64-bit Windows, the system folder on 32-bit Windows. Empty on failure.
 std::string SystemFolderOf32BitPrograms();

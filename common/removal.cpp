@@ -91,7 +91,10 @@ std::string AllUsersProgramsFolder(const std::string& userPrograms) {
 void RemoveSharedPieces(const std::string& excelFolder) {
     DeleteFileAt(DesktopPauseShortcutPath());
 
-    const std::string excelStartUp = excelFolder.empty() ? std::string() : ExcelStartupFolder(excelFolder);
+    // The start-up folder the family managed for this user: Excel's own, or the user's XLSTART
+    // when this user cannot change Excel's (an administrator's copies there stay).
+    const std::string excelStartUp =
+        excelFolder.empty() ? std::string() : ManagedStartupFolder(DecideManagedStartup(excelFolder), excelFolder);
     for (const char* addin : {kPauseAddin, kCustomAddin}) {
         DeleteIn(excelStartUp, addin);
         DeactivateAddin(addin);

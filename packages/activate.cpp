@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <windows.h>
+
 #include "addins.h"
 #include "catalog.h"
 #include "excel.h"
@@ -11,7 +13,9 @@
 #include "scan.h"
 #include "settings.h"
 #include "state.h"
+#include "text.h"
 #include "toolbars.h"
+#include "trace.h"
 #include "value_names.h"
 
 namespace packages {
@@ -24,10 +28,46 @@ using jx::AddinFile;
 using jx::JoinPath;
 using jx::StartupSpelling;
 
-// A file in Excel's program start-up folder, spelled as each rule gives it. With no Excel folder
-// the path names "\XLStart" on the current drive, where no add-in of ours lies.
+// The refusal of a pause this user cannot carry out; %s is the product's display name.
+const char* const kActiveForEveryUser =
+    "%s is active for every user of this computer. Only an administrator can pause it.";
+
+// A file in the start-up folder the switches manage: Excel's program start-up folder, spelled as
+// each rule gives it, or the user's own XLSTART folder when this user cannot change Excel's. With
+// no Excel folder the path names "\XLStart" on the current drive, where no add-in of ours lies.
 std::string XLStartPath(const std::string& file, StartupSpelling spelling = StartupSpelling::XLStart) {
-    return JoinPath(jx::ExcelStartupFolder(State().excelFolder, spelling), file);
+    return JoinPath(jx::ManagedStartupFolder(State().startup, State().excelFolder, spelling), file);
+}
+
+// A file in Excel's own start-up folder, whichever folder the switches manage.
+std::string ExcelsOwnPath(const std::string& file) {
+    return JoinPath(jx::ExcelStartupFolder(State().excelFolder), file);
+}
+
+// Whether Excel's own start-up folder, which this user cannot change, holds the file: an
+// administrator put it there, and Excel loads it for every user whatever this user's folder holds.
+bool LoadedForEveryUser(const std::string& file) {
+    return State().startup.usersOwn && !file.empty() && jx::FileExists(ExcelsOwnPath(file));
+}
+
+// An add-in that stays in Excel's own folder while this user takes theirs out is told to support.
+void TraceWhatStaysForEveryUser(const std::string& managedCopy) {
+    const std::string file = managedCopy.substr(managedCopy.rfind('\\') + 1);
+    if (LoadedForEveryUser(file))
+        jx::TraceFailure("take out of Excel's start-up folder (this user may not change it)", ExcelsOwnPath(file),
+                         ERROR_ACCESS_DENIED);
+}
+
+// A pause of a product whose add-in (of either generation) an administrator put into Excel's own
+// folder would leave it loading for everyone while the settings said paused: it is refused.
+bool RefusedAsActiveForEveryUser(const std::string& productKey, const std::string& addin,
+                                 const std::string& earlierAddin) {
+    if (!LoadedForEveryUser(addin) && !LoadedForEveryUser(earlierAddin)) return false;
+    const jx::Product* product = jx::FindProductByKey(productKey);
+    std::string text = kActiveForEveryUser;
+    jx::ReplaceAll(text, "%s", product ? product->displayName : productKey);
+    jx::ShowMessage(text);
+    return true;
 }
 
 // The product's folder wherever it is registered: "Installfolder", else "Installfolder1".
@@ -40,6 +80,7 @@ std::string ProductFolder(const std::string& key) {
 // product folder removed or read-only), so it goes only when the product folder holds the add-in.
 void RemoveFromExcelStart(const std::string& excelCopy, const std::string& folderCopy) {
     if (jx::FileExists(folderCopy)) jx::DeleteFileAt(excelCopy);
+    TraceWhatStaysForEveryUser(excelCopy);
 }
 
 // Pausing hands the add-in back as Excel last had it, then takes it out of Excel's folder.
@@ -88,6 +129,8 @@ void ApplyCommonAddinRule(const std::string& folder) {
     } else if (present && !needed) {
         CopyBackAndRemove(excelCopy, folderCopy);
         jx::DeactivateAddin(addins::kCommon);
+    } else if (!needed) {
+        TraceWhatStaysForEveryUser(excelCopy);
     }
 }
 
@@ -112,6 +155,7 @@ void ApplySharedPivotRule() {
             (!dovedFolder.empty() && jx::FileExists(JoinPath(dovedFolder, addins::kSharedPivotFile))) ||
             (!pausedTurbolizer.empty() && jx::FileExists(JoinPath(pausedTurbolizer, addins::kSharedPivotFile))))
             jx::DeleteFileAt(excelCopy);
+        TraceWhatStaysForEveryUser(excelCopy);
     }
 }
 
@@ -197,8 +241,10 @@ int SetProductActive(const std::string& productKey, int active, const std::strin
     const std::string pausedFolder = jx::GetProductValue(productKey, jx::values::kInstallFolder1);
     const std::string folder = installFolder.empty() ? pausedFolder : installFolder;
     const bool turbolizer = productKey.find(kProducts[jx::kTurbolizer].key) != std::string::npos;
+    const bool activate = active == 1 && !pausedFolder.empty();
+    if (!activate && !installFolder.empty() && RefusedAsActiveForEveryUser(productKey, addin, earlierAddin)) return 0;
 
-    if (active == 1 && !pausedFolder.empty()) {
+    if (activate) {
         // Activate.
         jx::SetProductValue(productKey, jx::values::kInstallFolder, pausedFolder);
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, "");
@@ -214,6 +260,9 @@ int SetProductActive(const std::string& productKey, int active, const std::strin
         // Pause (also a product that is not installed: both values stay empty).
         jx::SetProductValue(productKey, jx::values::kInstallFolder, "");
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, installFolder);
+        // In the user's own folder the mirror's clean-up below deletes the common add-in once no
+        // product add-in holds it there, before the rule could hand it back: the rule goes first.
+        if (State().startup.usersOwn) ApplyCommonAddinRule(folder);
         CopyBackAndRemove(XLStartPath(addin), JoinPath(folder, addin));
         jx::DeactivateAddin(productKey);
         // Whichever generation Excel loads, it loads none after a pause.

@@ -6,6 +6,7 @@
 #include "catalog.h"
 #include "commands.h"
 #include "dialog.h"
+#include "folders.h"
 #include "scan.h"
 #include "settings.h"
 #include "state.h"
@@ -45,6 +46,7 @@ void StartUp(MainView& view) {
     State().automaticMode = IntegerValue(jx::GetProductValue("", jx::values::kAutoPause));
     jx::Wait(1000);
     FindExcelFolder();
+    State().startup = jx::DecideManagedStartup(State().excelFolder);
     StoreExcelFolderSetting();
     ScanInstalled(view);
     ReadActiveFlags(view);

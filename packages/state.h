@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "folders.h"
+
 namespace packages {
 
 struct PackagesState {
@@ -13,6 +15,7 @@ struct PackagesState {
     int commonAddinNeeded = 0;       // IsCommonAddinNeeded as last computed
     int turbolizerActiveCopy = 0;    // the Turbolizer row's active flag as last applied
     std::string excelFolder;         // Excel's folder as found at start; "XLStart" below it
+    jx::ManagedStartup startup;      // which start-up folder the switches work on, decided at start
 };
 
 PackagesState& State();

@@ -51,11 +51,14 @@ const char* const kNeutralWorkingFolder = "C:\\";
 // The environment variable naming the folder to stand in while the uninstall-programs folder goes.
 const char* const kProfileVariable = "UserProfile";
 
-// A file in Excel's program start-up folder; nothing when Excel's folder is unknown, which would
-// otherwise name a file at the root of the current drive.
-std::string InExcelStartup(const std::string& excelFolder, const char* file, jx::StartupSpelling spelling) {
-    if (excelFolder.empty()) return {};
-    return jx::FileIn(jx::ExcelStartupFolder(excelFolder, spelling), file);
+// A file in the start-up folder the uninstall manages (Excel's program start-up folder, spelled as
+// the rule gives it, or the user's own XLSTART folder when this user cannot change Excel's), or in
+// Excel's own one with the default; nothing when Excel's folder is unknown, which would otherwise
+// name a file at the root of the current drive.
+std::string InStartup(const RunTexts& texts, const char* file, jx::ManagedStartup managed = {},
+                      jx::StartupSpelling spelling = jx::StartupSpelling::XLStart) {
+    if (texts.excelFolder.empty()) return {};
+    return jx::FileIn(jx::ManagedStartupFolder(managed, texts.excelFolder, spelling), file);
 }
 
 bool Empty(const std::string& text) { return text.empty(); }
@@ -128,6 +131,15 @@ void ReadStartTexts(RunTexts& texts) {
     texts.makerFolder = jx::FileIn(texts.sharedDataFolder, jx::kMakerFolder);
 }
 
+// The box that ends a run this user cannot complete, naming what stays.
+void SayCannotBeRemoved(const std::string& path) {
+    std::string text = kCannotRemoveText;
+    // Paths built on Excel's folder, which Office records with a trailing backslash, are shown
+    // with single separators.
+    jx::ReplaceAll(text, "%s", jx::CollapseBackslashes(path));
+    jx::ShowMessage(text, kExitExcelCaption);
+}
+
 // Asks until Excel lets go of the add-in. Uninstalled when it has; otherwise how the run ends: the
 // user gave up, or a copy that no closing of Excel frees was named (asking again would never end).
 Outcome WaitForExcelToLetGo(RunTexts& texts) {
@@ -136,12 +148,9 @@ Outcome WaitForExcelToLetGo(RunTexts& texts) {
         switch (use.kind) {
         case AddinUse::Free:
             return Outcome::Uninstalled;
-        case AddinUse::Refused: {
-            std::string text = kCannotRemoveText;
-            jx::ReplaceAll(text, "%s", use.file);
-            jx::ShowMessage(text, kExitExcelCaption);
+        case AddinUse::Refused:
+            SayCannotBeRemoved(use.file);
             return Outcome::AddinRefused;
-        }
         case AddinUse::HeldByExcel:
             if (!jx::ShowMessage(kExitExcelText, kExitExcelCaption, 1)) return Outcome::KeptForExcel;
             break;
@@ -150,14 +159,21 @@ Outcome WaitForExcelToLetGo(RunTexts& texts) {
 }
 
 // One copy of the add-in: deleted when it can be, read-only or not; what stopped it otherwise.
+// A delete reported done while the file stays is no proof of anything: a file system may answer
+// so where this user may not change the folder (Wine, on a folder Linux marks unchangeable). The
+// copy is still there, and no closing of Excel frees it.
 AddinUse DeleteAddinCopy(const std::string& path) {
     const jx::DeleteOutcome outcome = jx::DeleteOwnFile(path);
     if (!jx::FileExists(path)) return {};
-    return {outcome == jx::DeleteOutcome::Refused ? AddinUse::Refused : AddinUse::HeldByExcel, path};
+    const bool refused = outcome == jx::DeleteOutcome::Refused || outcome == jx::DeleteOutcome::Deleted;
+    return {refused ? AddinUse::Refused : AddinUse::HeldByExcel, path};
 }
 
+// The add-in in the managed start-up folder.
+std::string ManagedAddinCopy(const RunTexts& texts) { return InStartup(texts, Veded().addin, texts.startup); }
+
 void RemoveAddinFromStartupFolders(const RunTexts& texts) {
-    jx::DeleteOwnFile(InExcelStartup(texts.excelFolder, Veded().addin, jx::StartupSpelling::XLStart));
+    jx::DeleteOwnFile(ManagedAddinCopy(texts));
     // DeactivateAddin keeps a read-only copy in the user's folder; ours carries no such mark.
     if (!jx::GetEnv("APPDATA").empty()) jx::ClearReadOnlyMark(jx::FileIn(jx::UserXLStartFolder(), Veded().addin));
     jx::DeactivateAddin(Veded().addin);
@@ -188,9 +204,18 @@ void DeleteVededValues() {
     for (const char* mark : values::kVededMarks) jx::DeleteProductValue(Veded().key, mark);
 }
 
+// The copy of the add-in that stayed where Excel loads it, looked for again after the deletes
+// (their answers prove nothing); the empty text when none did.
+std::string AddinStillLoaded(const RunTexts& texts) {
+    const std::string user = jx::GetEnv("APPDATA").empty() ? std::string() : jx::UserXLStartFolder();
+    for (const std::string& copy : {ManagedAddinCopy(texts), jx::FileIn(user, Veded().addin)})
+        if (!copy.empty() && jx::FileExists(copy)) return copy;
+    return {};
+}
+
 void RemovePauseAddinUnlessNeeded(const RunTexts& texts) {
     if (IsPauseAddinNeeded()) return;
-    jx::DeleteFileAt(InExcelStartup(texts.excelFolder, jx::kPauseAddin, jx::StartupSpelling::XLSTART));
+    jx::DeleteFileAt(InStartup(texts, jx::kPauseAddin, texts.startup, jx::StartupSpelling::XLSTART));
     jx::DeactivateAddin(jx::kPauseAddin);
 }
 
@@ -219,11 +244,25 @@ Outcome UninstallVeded(UninstallView& view) {
     RunTexts texts;
     ReadStartTexts(texts);
     jx::Wait(kSettleMs);
+    FindExcelOfThisUser(texts);
+    // A user who may not remove what an administrator installed is told so before anything goes:
+    // half an uninstall would leave an add-in loading without its settings or folder.
+    if (const std::string kept = WhatThisUserCannotRemove(texts); !kept.empty()) {
+        SayCannotBeRemoved(kept);
+        view.Close();
+        return Outcome::AddinRefused;
+    }
     if (const Outcome early = WaitForExcelToLetGo(texts); early != Outcome::Uninstalled) {
         view.Close();
         return early;
     }
     RemoveAddinFromStartupFolders(texts);
+    // The settings never go while the add-in still loads.
+    if (const std::string kept = AddinStillLoaded(texts); !kept.empty()) {
+        SayCannotBeRemoved(kept);
+        view.Close();
+        return Outcome::AddinRefused;
+    }
     texts.installFolder = jx::GetProductValue(Veded().key, values::kInstallFolder);
     RemoveProductFiles(texts);
     DeleteVededValues();
@@ -243,6 +282,25 @@ Outcome UninstallVeded(UninstallView& view) {
     return Outcome::Uninstalled;
 }
 
+void FindExcelOfThisUser(RunTexts& texts) {
+    // A per-user Office install names the Excel this user runs.
+    jx::FindUserExcelFolder(kOldestOffice, texts.excelFolder);
+    texts.startup = jx::DecideManagedStartup(texts.excelFolder);
+}
+
+std::string WhatThisUserCannotRemove(const RunTexts& texts) {
+    if (texts.startup.usersOwn) {
+        const std::string excelsOwn = InStartup(texts, Veded().addin);
+        if (!excelsOwn.empty() && jx::FileExists(excelsOwn)) return excelsOwn;
+    }
+    // Only a folder the uninstall would empty counts; the probe leaves nothing behind in it.
+    const std::string installFolder = jx::GetProductValue(Veded().key, values::kInstallFolder);
+    if (!IsMakerProductFolder(installFolder) || jx::IsLink(installFolder)) return {};
+    for (const std::string& folder : {installFolder, jx::FileIn(installFolder, kSamplesFolder)})
+        if (jx::FolderExists(folder) && !jx::IsLink(folder) && !jx::CanCreateInFolder(folder, 1)) return folder;
+    return {};
+}
+
 AddinUse IsAddinInUse(RunTexts& texts) {
     // A per-user Office install names the Excel this user runs.
     jx::FindUserExcelFolder(kOldestOffice, texts.excelFolder);
@@ -253,7 +311,7 @@ AddinUse IsAddinInUse(RunTexts& texts) {
     // Excel's start-up copy must survive the test: it is parked under its name without the
     // extension, deleted, and the parked copy renamed back, which fails harmlessly when the
     // delete did; the parked copy (read-only when the add-in was) never stays behind.
-    std::string excelCopy = InExcelStartup(texts.excelFolder, Veded().addin, jx::StartupSpelling::XLStart);
+    std::string excelCopy = ManagedAddinCopy(texts);
     if (excelCopy.empty()) return {};
     const int dot = jx::FindLast(excelCopy, ".");
     const std::string parked = excelCopy.substr(0, dot > 0 ? dot - 1 : excelCopy.size());

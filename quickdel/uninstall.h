@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "folders.h"
+
 namespace quickdel {
 
 // What the procedure asks of its window: the first and the last step.
@@ -22,6 +24,7 @@ struct RunTexts {
     std::string makerFolder;              // "VORN" in the shared data folder
     std::string installFolder;            // read once Excel has let go of the add-in
     std::string uninstallProgramsFolder;  // the start-menu folder holding the uninstall shortcut
+    jx::ManagedStartup startup;           // where the add-in is taken from: Excel's folder or the user's own
 };
 
 enum class Outcome {
@@ -42,6 +45,16 @@ struct AddinUse {
     } kind = Free;
     std::string file;  // the copy that stayed
 };
+
+// Excel's folder as this user runs it (a per-user Office install replaces the one the installer
+// recorded), and which start-up folder the uninstall takes the add-in from.
+void FindExcelOfThisUser(RunTexts& texts);
+
+// What this user may not remove of the install: Veded's add-in in Excel's own start-up folder
+// when this user cannot change that folder (an administrator put it there), or an install folder
+// of the maker (or its samples) in which this user can create no file. The first such path, or
+// the empty text. It changes nothing, so the uninstall can stop before anything is gone.
+std::string WhatThisUserCannotRemove(const RunTexts& texts);
 
 // Whether Excel still holds the Veded add-in open: answered by trying to delete the add-in's
 // copies, since a file Excel has loaded cannot be deleted; a read-only mark is taken off first.

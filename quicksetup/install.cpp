@@ -141,11 +141,12 @@ bool Copy(const std::string& source, const std::string& target, Rule rule) {
 
 std::string Source(const SetupRun& run, const std::string& name) { return jx::FileIn(run.sourceFolder, name); }
 
-// A file in Excel's program start-up folder. An Excel whose folder could not be read has no
-// start-up folder: the empty folder would otherwise name one at the root of the current drive.
+// A file in the managed start-up folder: Excel's program start-up folder, or the user's own
+// XLSTART folder when this user cannot change Excel's. An Excel whose folder could not be read has
+// no start-up folder: the empty folder would otherwise name one at the root of the current drive.
 std::string InExcelStartup(const SetupRun& run, const std::string& name) {
     if (run.excelFolder.empty()) return {};
-    return jx::FileIn(jx::ExcelStartupFolder(run.excelFolder), name);
+    return jx::FileIn(jx::ManagedStartupFolder(run.startup, run.excelFolder), name);
 }
 
 void CopySamples(const SetupRun& run, const std::string& samplesFolder) {
@@ -217,6 +218,7 @@ bool StartUp(SetupView& view, SetupRun& run) {
     }
     jx::SetProductValue(key, values::kExcelFolder, run.excelFolder);
     jx::SetProductValue("", values::kExcelFolder, run.excelFolder);
+    run.startup = jx::DecideManagedStartup(run.excelFolder);
 
     // A setting the user chose, even "0", stays.
     if (jx::GetProductValue(key, values::kBestPct).empty()) jx::SetProductValue(key, values::kBestPct, kBestPctDefault);

@@ -4,16 +4,18 @@
 #pragma once
 #include <string>
 
+#include "folders.h"
 #include "setup_view.h"
 
 namespace quicksetup {
 
 // The folders the installer keeps for the whole run.
 struct SetupRun {
-    std::string sourceFolder;   // the working folder it was started in: every file comes from here
-    std::string baseFolder;     // the shared data folder, or the user's profile folder
-    std::string installFolder;  // "<base>\VORN\JxViruv"
-    std::string excelFolder;    // Excel's program folder as Office records it (trailing backslash)
+    std::string sourceFolder;    // the working folder it was started in: every file comes from here
+    std::string baseFolder;      // the shared data folder, or the user's profile folder
+    std::string installFolder;   // "<base>\VORN\JxViruv"
+    std::string excelFolder;     // Excel's program folder as Office records it (trailing backslash)
+    jx::ManagedStartup startup;  // the start-up folder the add-ins go into, decided once Excel is found
 };
 
 // The whole run: the start-up, then the install steps. The window closes when it returns.

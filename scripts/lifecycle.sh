@@ -15,6 +15,10 @@
 #                                       a copy of the fresh test prefix
 #   --office microsoft365               (with either) the machine has 64-bit Microsoft 365 instead
 #                                       of 32-bit Office 2007 ("--office office2007", the default)
+#   --standard-user                     (with either) a user without administrator rights: Excel's
+#                                       start-up folder may not be changed (Linux's immutable mark,
+#                                       chattr +i, plays it; it needs root), the settings at the user
+#                                       root; the suite runs it on Microsoft 365
 #   --user NAME                         (with either) the same for a user of that name,
 #                                       in a prefix made for that user: Wine names the profile
 #                                       folder C:\users\NAME after the Unix user, with APPDATA,
@@ -26,11 +30,13 @@ B=${JX_BUILD_DIR:-$top/build}
 mode=pictures
 office=office2007
 user=
+standard_user=
 while [ $# -gt 0 ]; do
   case "$1" in
     --ctest) mode=ctest ;;
     --office) office=${2:?--office needs office2007 or microsoft365}; shift ;;
     --user) user=${2:?--user needs a name}; shift ;;
+    --standard-user) standard_user=1 ;;
     *) echo "lifecycle.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -41,6 +47,7 @@ case "$office" in
   *) echo "lifecycle.sh: no machine with Office \"$office\" (office2007, microsoft365)" >&2; exit 2 ;;
 esac
 export JX_LIFECYCLE_OFFICE=$office
+export JX_LIFECYCLE_STANDARD_USER=${standard_user:-0}
 
 if [ $mode = pictures ]; then
   "$top/scripts/deps.sh"
@@ -48,13 +55,15 @@ if [ $mode = pictures ]; then
 fi
 . "$top/scripts/wine-env.sh"
 # Each machine in a folder of its own, so that the suite's life-cycle tests can run side by side.
-root="$B/lifecycle/$mode$machine${user:+-user}"
+root="$B/lifecycle/$mode$machine${standard_user:+-standard-user}${user:+-user}"
 jx_use_prefix "$root/wineprefix" "$root/home"
 if [ -n "$user" ]; then export USER="$user" LOGNAME="$user" JX_LIFECYCLE_USER="$user"; fi
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # A machine of its own, made afresh on every run.
 jx_stop_server
+# A run that was killed may have left the immutable mark on the machine's Excel folder.
+[ -d "$root" ] && { chattr -R -f -i "$root" 2>/dev/null || true; }
 rm -rf "$root"
 mkdir -p "$root/marks" "$HOME"
 if [ $mode = ctest ] && [ -z "$user" ]; then

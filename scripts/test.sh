@@ -37,10 +37,12 @@ default_slots() {
 }
 slots=${JX_TEST_SLOTS:-$(default_slots)}
 # Each slot: a copy of the fresh test prefix (about 1 s; a new prefix takes 5 to 13 s). Servers of
-# an earlier run that was killed end first.
+# an earlier run that was killed end first, and so do the immutable marks (chattr +i) its tests of
+# unchangeable folders may have left, which would stop the removal.
 for ((i = 0; i < slots; i++)); do
   jx_slot_prefix "$B" "$i"
   jx_stop_server
+  [ -d "$B/slots/$i" ] && { chattr -R -f -i "$B/slots/$i" 2>/dev/null || true; }
   rm -rf "$B/slots/$i"
   mkdir -p "$HOME"
   cp -a "$B/wineprefix" "$WINEPREFIX"

@@ -2,6 +2,7 @@
 // probes, the shell's folders and the Excel 2007 warning.
 #include "world.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "placed_files.h"
 #include "settings.h"
 #include "text.h"
+#include "unchangeable.h"
 
 using namespace jxtest;
 
@@ -393,3 +395,46 @@ TEST_F(Folders, UserRootOfficeSearchEndsAtTheFirstValue) {
     EXPECT_EQ(jx::FindUserExcelFolder(9, folder), 1);
     EXPECT_EQ(folder, "C:\\Office16\\");
 }
+
+// The start-up folder the family manages: Excel's own, unless this user cannot create a file in
+// it; then the user's own XLSTART folder. Where nothing can be told, Excel's stays in charge.
+struct ManagedCase {
+    const char* name;
+    bool startupExists, unchangeable, excelKnown, appDataSet;
+    bool usersOwn;
+};
+
+void PrintTo(const ManagedCase& c, std::ostream* os) { *os << c.name; }
+
+class ManagedStartup : public CleanWorld, public ::testing::WithParamInterface<ManagedCase> {};
+
+TEST_P(ManagedStartup, IsExcelsOwnUnlessThisUserCannotChangeIt) {
+    const ManagedCase& c = GetParam();
+    const std::string excelFolder = Path("Office16") + "\\";
+    const std::string excelsStartup = Path("Office16\\XLSTART");
+    MakeFolders(c.startupExists ? excelsStartup : Path("Office16"));
+    if (c.startupExists) WriteTextFile(excelsStartup + "\\Personal.xlsb", "administrator");
+    if (!c.appDataSet) SetEnv("APPDATA", "");
+    std::unique_ptr<UnchangeableFolder> unchangeable;
+    if (c.unchangeable) {
+        unchangeable = std::make_unique<UnchangeableFolder>(excelsStartup);
+        ASSERT_TRUE(unchangeable->made());
+    }
+    const jx::ManagedStartup managed = jx::DecideManagedStartup(c.excelKnown ? excelFolder : "");
+    EXPECT_EQ(managed.usersOwn, c.usersOwn);
+    EXPECT_EQ(jx::ManagedStartupFolder(managed, excelFolder),
+              c.usersOwn ? appData + "\\Microsoft\\Excel\\XLSTART" : excelFolder + "\\XLStart");
+    // The probe leaves nothing behind.
+    if (c.startupExists) EXPECT_EQ(Listing(excelsStartup), std::set<std::string>{"Personal.xlsb"});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManagedStartup,
+    ::testing::Values(ManagedCase{"Changeable", true, false, true, true, false},
+                      ManagedCase{"Unchangeable", true, true, true, true, true},
+                      ManagedCase{"NoStartupFolder", false, false, true, true, false},
+                      ManagedCase{"NoExcelFolder", true, true, false, true, false},
+                      ManagedCase{"NoAppData", true, true, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on

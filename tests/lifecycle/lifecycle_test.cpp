@@ -10,6 +10,12 @@
 //
 // Every box is answered as a user would, and only boxes the family's programs show are expected.
 // With JX_LIFECYCLE_PICTURES set (the picture run under Xvfb) each window and box is also saved.
+//
+// With JX_LIFECYCLE_STANDARD_USER=1 (scripts/lifecycle.sh --standard-user) the user has no
+// administrator rights, as on most machines today: Excel's start-up folder in Program Files may be
+// read and not changed (an unchangeable folder plays it), and the family's settings live at the
+// user root (the test key's "CurrentUserSecurity" switch gives the programs that root). The family
+// then manages the user's own XLSTART folder, and Zadavo was installed by this user the same way.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -19,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +36,7 @@
 #include "lifecycle_snapshot.h"
 #include "robot_gtest.h"
 #include "placed_files.h"
+#include "unchangeable.h"
 #include "wide.h"
 #include "world.h"
 
@@ -202,9 +210,14 @@ protected:
         zadavoFolder = sharedData + "\\VORN\\JXFormat";
         installFolder = sharedData + "\\VORN\\JxViruv";
         downloads = userProfile + "\\Downloads";
+        standardUser = Env("JX_LIFECYCLE_STANDARD_USER") == "1";
+        if (standardUser) std::printf("the user: without administrator rights\n");
+        settingsRoot = standardUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        managedStartUp = standardUser ? userXLStart : excelStartUp;
     }
 
     void TearDown() override {
+        excelsFolderUnchangeable.reset();
         if (excelStartHold) {
             SetEvent(excelStartHold);
             CloseHandle(excelStartHold);
@@ -239,13 +252,14 @@ protected:
             jxtest::WriteTextFile(zadavoFolder + "\\" + file, std::string(file) + " of JX-Zadavo");
         ASSERT_TRUE(
             CopyFileTo(jxtest::ToolsFolder() + "\\uninstaller_standin.exe", zadavoFolder + "\\" + zadavo.uninstaller));
-        for (const std::string& start : {excelStartUp, userXLStart})
+        for (const std::string& start : StartUpFoldersOfTheFamily())
             for (const char* addin : {zadavo.addin, jx::kCommonAddin})
                 ASSERT_TRUE(CopyFileTo(zadavoFolder + "\\" + addin, start + "\\" + addin));
-        jxtest::RegSet(HKEY_LOCAL_MACHINE, Key(zadavo), "Installfolder", zadavoFolder);
-        jxtest::RegSet(HKEY_LOCAL_MACHINE, Key(zadavo), "Installed", "11/2/2026");
-        jxtest::RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "ExcelFolder", excelFolder);
-        jxtest::RegSet(HKEY_LOCAL_MACHINE, kMakerKey, "StartUpExcel", userXLStart);
+        if (standardUser) jxtest::RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
+        jxtest::RegSet(settingsRoot, Key(zadavo), "Installfolder", zadavoFolder);
+        jxtest::RegSet(settingsRoot, Key(zadavo), "Installed", "11/2/2026");
+        jxtest::RegSet(settingsRoot, kMakerKey, "ExcelFolder", excelFolder);
+        jxtest::RegSet(settingsRoot, kMakerKey, "StartUpExcel", userXLStart);
         // Excel's start waits while the test holds it (the progress window stays to be seen).
         excelStartHold = CreateEventA(nullptr, TRUE, TRUE, kExcelStartHold);
         ASSERT_TRUE(excelStartHold);
@@ -263,7 +277,22 @@ protected:
         // The download, saved by the browser into the user's Downloads folder (a folder of its own).
         jxtest::MakeFolders(downloads);
         ASSERT_TRUE(CopyFileTo(download, downloads + "\\jx-viruv.exe")) << download;
+
+        // Office's folders are the administrator's: this user may read Excel's start-up folder
+        // (the personal add-in in it was put there for everyone) and not change it.
+        if (standardUser) {
+            excelsFolderUnchangeable = std::make_unique<jxtest::UnchangeableFolder>(excelStartUp);
+            ASSERT_TRUE(excelsFolderUnchangeable->made());
+        }
     }
+
+    // The start-up folders the family puts add-ins into: both of Excel's, or for a user who may
+    // not change Excel's own, that user's alone.
+    std::vector<std::string> StartUpFoldersOfTheFamily() const {
+        return standardUser ? std::vector<std::string>{userXLStart}
+                            : std::vector<std::string>{excelStartUp, userXLStart};
+    }
+    std::string Setting(const jx::Product& p, const char* name) const { return RegGet(settingsRoot, Key(p), name); }
 
     Machine Take() const {
         Machine m;
@@ -298,14 +327,15 @@ protected:
         EXPECT_FALSE(Exists(unpacked)) << unpacked;
 
         const jx::Product& veded = jx::kProducts[jx::kVeded];
-        EXPECT_NE(RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installed"), "<missing>");
-        EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, Key(veded), "ExcelFolder"), excelFolder) << "the installer found Excel";
-        EXPECT_TRUE(lifecycle::Folded(RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder")) ==
-                    lifecycle::Folded(installFolder))
-            << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder");
-        for (const std::string& start : {excelStartUp, userXLStart})
+        EXPECT_NE(Setting(veded, "Installed"), "<missing>");
+        EXPECT_EQ(Setting(veded, "ExcelFolder"), excelFolder) << "the installer found Excel";
+        EXPECT_TRUE(lifecycle::Folded(Setting(veded, "Installfolder")) == lifecycle::Folded(installFolder))
+            << Setting(veded, "Installfolder");
+        for (const std::string& start : StartUpFoldersOfTheFamily())
             for (const char* addin : {"JXViruv.xla", "JXPause.xla"})
                 EXPECT_TRUE(Exists(start + "\\" + addin)) << start << addin;
+        if (standardUser)
+            for (const char* addin : {"JXViruv.xla", "JXPause.xla"}) EXPECT_FALSE(Exists(excelStartUp + "\\" + addin));
         EXPECT_TRUE(Exists(DesktopShortcut()));
         EXPECT_TRUE(Exists(UninstallShortcut()));
     }
@@ -338,10 +368,10 @@ protected:
         if (!active) ResetEvent(excelStartHold);
         ASSERT_TRUE(robot::Click(window, veded.checkId));
         const auto moved = [&] {
-            return Exists(excelStartUp + "\\JXViruv.xla") == active &&
+            return Exists(managedStartUp + "\\JXViruv.xla") == active &&
                    Exists(userXLStart + "\\JXViruv.xla") == active &&
-                   (RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder") == "<missing>" ||
-                    RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder").empty()) != active;
+                   (Setting(veded, "Installfolder") == "<missing>" || Setting(veded, "Installfolder").empty()) !=
+                       active;
         };
         if (!active) {
             // The progress window shows while the toolbars are adjusted; Excel's start is held
@@ -364,9 +394,8 @@ protected:
         ASSERT_TRUE(robot::WaitFor(moved, kStepTimeoutMs,
                                    active ? "Veded's add-in to enter Excel" : "Veded's add-in to leave Excel"))
             << "in Excel's folder " << Exists(excelStartUp + "\\JXViruv.xla") << ", in the user's "
-            << Exists(userXLStart + "\\JXViruv.xla") << ", Installfolder \""
-            << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder") << "\", Installfolder1 \""
-            << RegGet(HKEY_LOCAL_MACHINE, Key(veded), "Installfolder1") << "\"; " << robot::Describe(manager.id());
+            << Exists(userXLStart + "\\JXViruv.xla") << ", Installfolder \"" << Setting(veded, "Installfolder")
+            << "\", Installfolder1 \"" << Setting(veded, "Installfolder1") << "\"; " << robot::Describe(manager.id());
         if (!active) {
             ASSERT_TRUE(robot::WaitFor([&] { return robot::Dialogs(manager.id()).size() == 1; }, kStepTimeoutMs,
                                        "the toolbar adjustment to end"));
@@ -383,7 +412,7 @@ protected:
         // The paused add-in waits in its install folder; the toolbars of what is no longer active
         // are hidden, Excel's own two bars reset, the others left alone.
         EXPECT_TRUE(Exists(installFolder + "\\JXViruv.xla"));
-        EXPECT_TRUE(Exists(excelStartUp + "\\JXPause.xla"));
+        EXPECT_TRUE(Exists(managedStartUp + "\\JXPause.xla"));
         exceldouble::State paused = exceldouble::ReadState();
         EXPECT_FALSE(paused.Find(jx::toolbars::kVeded)->visible);
         EXPECT_TRUE(paused.Find(jx::toolbars::kJXExcel)->visible) << "Zadavo still needs the common toolbar";
@@ -394,7 +423,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetVededActive(true));
         // Activating copies the add-in back into Excel and leaves the toolbars alone: the add-in
         // shows its bar again when Excel next loads it.
-        EXPECT_EQ(ReadTextFile(excelStartUp + "\\JXViruv.xla"), ReadTextFile(installFolder + "\\JXViruv.xla"));
+        EXPECT_EQ(ReadTextFile(managedStartUp + "\\JXViruv.xla"), ReadTextFile(installFolder + "\\JXViruv.xla"));
         exceldouble::State active = exceldouble::ReadState();
         EXPECT_EQ(active.Find(jx::toolbars::kFile)->resets, fileResets + 1);
         EXPECT_FALSE(active.Find(jx::toolbars::kVeded)->visible);
@@ -421,7 +450,7 @@ protected:
                   std::string::npos)
             << "the removal copy ran from the base folder: " << ran;
         EXPECT_NE(ran.find("ended"), std::string::npos) << "the package manager waited for the uninstaller: " << ran;
-        EXPECT_FALSE(jxtest::RegKeyExists(HKEY_LOCAL_MACHINE, Key(zadavo)));
+        EXPECT_FALSE(jxtest::RegKeyExists(settingsRoot, Key(zadavo)));
         EXPECT_FALSE(Exists(zadavoFolder));
         EXPECT_FALSE(robot::IsChecked(window, zadavo.checkId));
         EXPECT_TRUE(robot::IsChecked(window, jx::kProducts[jx::kVeded].checkId));
@@ -480,6 +509,10 @@ protected:
     }
 
     const Office* office = nullptr;
+    bool standardUser = false;               // no administrator rights: Excel's folder unchangeable
+    HKEY settingsRoot = HKEY_LOCAL_MACHINE;  // where the family's settings live
+    std::string managedStartUp;              // the start-up folder the family manages
+    std::unique_ptr<jxtest::UnchangeableFolder> excelsFolderUnchangeable;
     std::string download, marks, userProfile, appData, allUsers, userXLStart, excelFolder, excelStartUp, sharedData,
         zadavoFolder, installFolder, downloads;
     std::vector<std::string> userFiles;
@@ -551,7 +584,7 @@ TEST_F(LifeCycle, InstallPauseActivateUninstallBothAndTheMachineIsAsItWas) {
         userXLStart + "\\" + zadavo.addin,
         userXLStart + "\\" + jx::kCommonAddin,
         sharedData + "\\VORN",
-        std::string("HKLM32\\") + kMakerKey,
+        std::string(standardUser ? "HKCU\\" : "HKLM32\\") + kMakerKey,
     };
     const auto goneOnPurpose = [&](const Item& item) {
         const std::string name = lifecycle::Folded(item.name);
@@ -563,7 +596,7 @@ TEST_F(LifeCycle, InstallPauseActivateUninstallBothAndTheMachineIsAsItWas) {
     };
     for (const Item& item : removed)
         if (!goneOnPurpose(item)) ADD_FAILURE() << "missing: " << item.name << " (" << item.facts << ")";
-    EXPECT_FALSE(jxtest::RegKeyExists(HKEY_LOCAL_MACHINE, kMakerKey)) << "the last product takes the maker's key";
+    EXPECT_FALSE(jxtest::RegKeyExists(settingsRoot, kMakerKey)) << "the last product takes the maker's key";
 
     // The user's own files are there as they were.
     for (const std::string& file : userFiles) EXPECT_EQ(ReadTextFile(file), "the user's own " + file);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -15,12 +17,15 @@
 #include "commands.h"
 #include "main_view.h"
 #include "messages.h"
+#include "placed_files.h"
 #include "resource.h"
 #include "scan.h"
 #include "startup.h"
 #include "state.h"
 #include "text.h"
 #include "toolbars.h"
+#include "trace.h"
+#include "unchangeable.h"
 #include "waits.h"
 
 using namespace jxtest;
@@ -564,6 +569,229 @@ TEST_F(PackagesLogic, PausedDovedKeepsItsFirstPivotWhenTheFolderHasNone) {
     // The second one went back to the folder as usual and left.
     EXPECT_FALSE(Exists(InXLStart("jxpivot2.xla")));
     EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot2.xla")), "excel");
+}
+
+// --- A user without administrator rights ------------------------------------------------------
+
+// Today's machine: Office 16 in Program Files, whose start-up folder this user may read and not
+// change (an unchangeable folder plays it, holding a workbook of the administrator's), and the
+// settings at the user root, as the "CurrentUserSecurity" switch gives them. The package manager
+// then manages the user's own XLSTART folder.
+class PackagesStandardUser : public PackagesLogic {
+protected:
+    OfficeInstall Office() const override { return kMicrosoft365; }
+    void SetUp() override {
+        PackagesLogic::SetUp();
+        RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
+        RegSet(HKEY_CURRENT_USER, kVorn, "ExcelFolder", excelFolder);
+        WriteTextFile(InXLStart("Personal.xlsb"), "administrator");
+    }
+    // Makes Excel's folder unchangeable as it now is and decides the managed folder, as start-up does.
+    void StartUp(FakeView& view) {
+        unchangeable = std::make_unique<UnchangeableFolder>(excelStartUp);
+        ASSERT_TRUE(unchangeable->made());
+        packages::State().startup = jx::DecideManagedStartup(excelFolder);
+        ASSERT_TRUE(packages::State().startup.usersOwn);
+        StartUpScan(view);
+    }
+    void TearDown() override {
+        unchangeable.reset();
+        PackagesLogic::TearDown();
+    }
+    // A product folder holding its add-in and these files, at the user root; active: its add-ins
+    // ("loaded") in the user's XLSTART folder, where this user's install or activation put them.
+    void InstallForTheUser(int row, const std::vector<std::string>& files, const std::vector<std::string>& loaded) {
+        MakeFolders(Folder(row));
+        WriteTextFile(InFolder(row, kProducts[row].addin), "folder");
+        for (const std::string& f : files) WriteTextFile(InFolder(row, f), "folder");
+        for (const std::string& f : loaded) WriteTextFile(InUserXLStart(f), "user");
+        RegSet(HKEY_CURRENT_USER, KeyOf(row), "Installfolder", Folder(row));
+    }
+    std::string UserReg(int row, const char* name) const {
+        const std::string value = RegGet(HKEY_CURRENT_USER, KeyOf(row), name);
+        return value == "<missing>" ? "" : value;
+    }
+    void ExpectExcelsFolderAsItWas() {
+        EXPECT_EQ(Listing(excelStartUp), std::set<std::string>{"Personal.xlsb"});
+        for (const jx::Product& p : kProducts)
+            EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kVorn) + "\\" + p.key))
+                << p.name << ": nothing written at the machine root";
+    }
+
+    std::unique_ptr<UnchangeableFolder> unchangeable;
+};
+
+// Each product's add-ins as its activation brings them, and what its pause leaves.
+struct UsersFolderCase {
+    const char* name;
+    int row;
+    std::vector<std::string> files;   // the product folder's files besides its add-in
+    std::vector<std::string> loaded;  // in the user's XLSTART folder while active, the add-in first
+    std::vector<std::string> stays;   // of those, what the pause leaves there by the family's rules
+};
+
+void PrintTo(const UsersFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class UsersOwnFolder : public PackagesStandardUser, public ::testing::WithParamInterface<UsersFolderCase> {};
+
+TEST_P(UsersOwnFolder, PauseKeepsEveryAddinInTheProductFolderAndActivationBringsThemBack) {
+    const UsersFolderCase& c = GetParam();
+    InstallForTheUser(c.row, c.files, c.loaded);
+    FakeView view;
+    ASSERT_NO_FATAL_FAILURE(StartUp(view));
+
+    view.Click(c.row);
+    EXPECT_EQ(UserReg(c.row, "Installfolder"), "");
+    EXPECT_EQ(UserReg(c.row, "Installfolder1"), Folder(c.row));
+    EXPECT_EQ(view.Box(c.row), 0);
+    // Handed back as this user's Excel last had it.
+    EXPECT_EQ(ReadTextFile(InFolder(c.row, kProducts[c.row].addin)), "user");
+    for (const std::string& f : c.files) EXPECT_TRUE(Exists(InFolder(c.row, f))) << f;
+    for (const std::string& f : c.loaded) {
+        const bool stays = std::find(c.stays.begin(), c.stays.end(), f) != c.stays.end();
+        EXPECT_EQ(Exists(InUserXLStart(f)), stays) << f;
+    }
+
+    view.Click(c.row);
+    EXPECT_EQ(UserReg(c.row, "Installfolder"), Folder(c.row));
+    EXPECT_EQ(UserReg(c.row, "Installfolder1"), "");
+    EXPECT_EQ(view.Box(c.row), 1);
+    EXPECT_TRUE(view.Enabled(kProducts[c.row].uninstallId));
+    for (const std::string& f : c.loaded) EXPECT_TRUE(Exists(InUserXLStart(f))) << f;
+    EXPECT_EQ(ReadTextFile(InUserXLStart(kProducts[c.row].addin)), "user");
+    for (const std::string& f : c.files) EXPECT_TRUE(Exists(InFolder(c.row, f))) << f;
+    ExpectExcelsFolderAsItWas();
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UsersOwnFolder,
+    ::testing::Values(
+        UsersFolderCase{"Zadavo", jx::kZadavo, {"JXCommon.xla"}, {"jxformat.xla", "JXCommon.xla"}, {}},
+        UsersFolderCase{"Dode", jx::kDode, {"JXCommon.xla"}, {"jxcalc.xla", "JXCommon.xla"}, {}},
+        UsersFolderCase{"Vurev", jx::kVurev, {"JXCommon.xla", "jxchartrange.xla"},
+                        {"jxchart.xla", "jxchartrange.xla", "JXCommon.xla"}, {}},
+        UsersFolderCase{"Doved", jx::kDoved, {"JXCommon.xla", "jxpivot1.xla"},
+                        {"jxpivot2.xla", "jxpivot1.xla", "JXCommon.xla"}, {}},
+        // The split add-in is handed back but stays: other tools of the family use it.
+        UsersFolderCase{"Turbolizer", jx::kTurbolizer, {"jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"},
+                        {"vornconvert.xla", "jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"}, {"jxsplit.xla"}},
+        // Dida's add-in is not named after its key, nor Doved's main one above.
+        UsersFolderCase{"Dida", jx::kDida, {}, {"jxstat.xla"}, {}},
+        UsersFolderCase{"Veded", jx::kVeded, {}, {"JXViruv.xla"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The common add-in, handed back to the product folder on the pause, is the only copy there was.
+TEST_F(PackagesStandardUser, TheCommonAddinComesBackFromTheFolderThatReceivedIt) {
+    InstallForTheUser(jx::kZadavo, {}, {"jxformat.xla", "JXCommon.xla"});
+    FakeView view;
+    ASSERT_NO_FATAL_FAILURE(StartUp(view));
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kZadavo, "JXCommon.xla")), "user");
+    EXPECT_FALSE(Exists(InUserXLStart("JXCommon.xla")));
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(ReadTextFile(InUserXLStart("JXCommon.xla")), "user");
+    EXPECT_EQ(packages::State().commonAddinNeeded, 1);
+    ExpectExcelsFolderAsItWas();
+}
+
+// An administrator made the product active for everyone: its add-in (of either generation) lies in
+// Excel's own folder, which this user cannot change. The pause is refused with a box and nothing
+// changes, as when Excel runs.
+struct EveryUserCase {
+    const char* name;
+    int row;
+    const char* inExcelsFolder;
+};
+
+void PrintTo(const EveryUserCase& c, std::ostream* os) { *os << c.name; }
+
+class ActiveForEveryUser : public PackagesStandardUser, public ::testing::WithParamInterface<EveryUserCase> {};
+
+TEST_P(ActiveForEveryUser, APauseIsRefusedWithTheBoxAndNothingChanges) {
+    const EveryUserCase& c = GetParam();
+    const jx::Product& product = kProducts[c.row];
+    InstallForTheUser(c.row, {}, {product.addin});
+    WriteTextFile(InXLStart(c.inExcelsFolder), "administrator");
+    FakeView view;
+    ASSERT_NO_FATAL_FAILURE(StartUp(view));
+    Boxes().Answer(IDOK);
+    view.Click(c.row);
+
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, std::string(product.displayName) +
+                                           " is active for every user of this computer. Only an administrator "
+                                           "can pause it.");
+    EXPECT_EQ(Boxes().shown()[0].caption, jx::ProgramTitle());
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    EXPECT_EQ(view.Box(c.row), 1) << "the box goes back";
+    EXPECT_TRUE(view.Enabled(product.demoId));
+    EXPECT_EQ(UserReg(c.row, "Installfolder"), Folder(c.row));
+    EXPECT_EQ(UserReg(c.row, "Installfolder1"), "");
+    // Still loaded for this user (Doved's own step brings its pivot add-ins in again, as after any
+    // refusal), and the product folder's copy as it was.
+    EXPECT_TRUE(Exists(InUserXLStart(product.addin)));
+    EXPECT_EQ(ReadTextFile(InFolder(c.row, product.addin)), "folder");
+    EXPECT_EQ(ReadTextFile(InXLStart(c.inExcelsFolder)), "administrator");
+    EXPECT_TRUE(waits.empty()) << "no toolbar adjustment";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ActiveForEveryUser,
+    ::testing::Values(EveryUserCase{"Zadavo", jx::kZadavo, "jxformat.xla"},
+                      EveryUserCase{"Doved", jx::kDoved, "jxpivot2.xla"},
+                      EveryUserCase{"Turbolizer", jx::kTurbolizer, "vornconvert.xla"},
+                      EveryUserCase{"Dida", jx::kDida, "jxstat.xla"},
+                      EveryUserCase{"Veded", jx::kVeded, "JXViruv.xla"},
+                      EveryUserCase{"VededsEarlierGeneration", jx::kVeded, "jxquick.xla"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The automatic pass meets the same refusal and still consumes its request.
+TEST_F(PackagesStandardUser, TheAutomaticPassShowsTheRefusalAndConsumesTheRequest) {
+    InstallForTheUser(jx::kDode, {}, {"jxcalc.xla"});
+    WriteTextFile(InXLStart("jxcalc.xla"), "administrator");
+    RegSet(HKEY_CURRENT_USER, kVorn, "AutoPause", "1");
+    RegSet(HKEY_CURRENT_USER, kVorn, "AutoPackage", "JXCalc");
+    FakeView view;
+    ASSERT_NO_FATAL_FAILURE(StartUp(view));
+    packages::ReadActiveFlags(view);
+    Boxes().Answer(IDOK);
+    packages::RunAutomaticPass(view);
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text,
+              "JX-Dode is active for every user of this computer. Only an administrator can pause it.");
+    EXPECT_EQ(UserReg(jx::kDode, "Installfolder"), Folder(jx::kDode));
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, kVorn, "AutoPause"), "0");
+    EXPECT_EQ(ReadTextFile(InUserXLStart("jxcalc.xla")), "user");
+    EXPECT_GE(view.closes, 1);
+}
+
+// The common add-in and the products' extra add-ins never refuse a pause: one an administrator put
+// into Excel's folder stays there, told to support, and the pause goes on.
+TEST_F(PackagesStandardUser, AnAdministratorsExtraAddinStaysWithATraceAndThePauseGoesOn) {
+    InstallForTheUser(jx::kVurev, {"JXCommon.xla", "jxchartrange.xla"}, {"jxchart.xla", "jxchartrange.xla"});
+    for (const char* f : {"JXCommon.xla", "jxchartrange.xla"}) WriteTextFile(InXLStart(f), "administrator");
+    std::vector<std::string> traces;
+    jx::SetTraceSink([&](const std::string& line) { traces.push_back(line); });
+    FakeView view;
+    ASSERT_NO_FATAL_FAILURE(StartUp(view));
+    view.Click(jx::kVurev);
+    jx::SetTraceSink(nullptr);
+    EXPECT_EQ(UserReg(jx::kVurev, "Installfolder1"), Folder(jx::kVurev));
+    EXPECT_FALSE(Exists(InUserXLStart("jxchart.xla")));
+    EXPECT_FALSE(Exists(InUserXLStart("jxchartrange.xla")));
+    for (const char* f : {"JXCommon.xla", "jxchartrange.xla"}) {
+        EXPECT_EQ(ReadTextFile(InXLStart(f)), "administrator") << f;
+        const bool traced = std::any_of(traces.begin(), traces.end(), [&](const std::string& line) {
+            return line.find("Excel's start-up folder") != std::string::npos && line.find(f) != std::string::npos;
+        });
+        EXPECT_TRUE(traced) << f;
+    }
+    EXPECT_TRUE(Boxes().shown().empty());
 }
 
 // --- Toolbars ---------------------------------------------------------------------------------

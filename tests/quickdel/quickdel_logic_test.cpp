@@ -16,6 +16,7 @@
 #include "folders.h"
 #include "messages.h"
 #include "placed_files.h"
+#include "unchangeable.h"
 #include "uninstall.h"
 #include "waits.h"
 
@@ -451,6 +452,109 @@ INSTANTIATE_TEST_SUITE_P(
                     // A version whose value is no text ends the search and keeps the folder.
                     UserRootCase{"NumberEndsTheSearch", {{14, "#"}, {12, "Office12"}}, "setting"}),
     [](const testing::TestParamInfo<UserRootCase>& info) { return std::string(info.param.name); });
+
+// ---- A user without administrator rights ------------------------------------------------------
+
+// Today's machine: Office 16 in Program Files, whose start-up folder this user may read and not
+// change (an unchangeable folder plays it).
+class QuickdelStandardUser : public QuickdelLogic {
+protected:
+    OfficeInstall Office() const override { return kMicrosoft365; }
+    // Excel's copy of the add-in as the box names it.
+    std::string ExcelsCopy() const { return excelFolder + "\\XLStart\\JXViruv.xla"; }
+    void ExpectNothingRemoved() {
+        ExpectVededSettingsUntouched();
+        for (const auto& folder : {excelStartup, userStartup}) {
+            EXPECT_EQ(ReadTextFile(folder + "\\JXViruv.xla"), "Veded add-in") << folder;
+            EXPECT_EQ(ReadTextFile(folder + "\\jxpause.xla"), "pause add-in") << folder;
+        }
+        EXPECT_TRUE(Exists(installFolder + "\\JX-Veded.xls"));
+        EXPECT_TRUE(Exists(samples + "\\ChartDeck.xls"));
+        EXPECT_TRUE(Exists(uninstallShortcut));
+        EXPECT_TRUE(Exists(desktopShortcut));
+        EXPECT_TRUE(exceldouble::ReadCallLog().empty()) << "no Excel was started";
+    }
+};
+
+// What an administrator installed and this user may not remove: the uninstall names it before it
+// changes anything, the user's own copy of the add-in included.
+enum class Unchangeable { ExcelsStartup, InstallFolder, Samples };
+
+struct KeptCase {
+    const char* name;
+    Unchangeable unchangeable;  // the folder this user may not change
+    bool addinNamed;            // the box names Excel's copy of the add-in, else the folder
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class AdministratorsInstall : public QuickdelStandardUser, public testing::WithParamInterface<KeptCase> {
+protected:
+    std::string FolderOf(Unchangeable which) const {
+        return which == Unchangeable::ExcelsStartup   ? excelStartup
+               : which == Unchangeable::InstallFolder ? installFolder
+                                                      : samples;
+    }
+};
+
+TEST_P(AdministratorsInstall, IsNamedBeforeAnythingIsRemoved) {
+    const KeptCase& c = GetParam();
+    InstallVeded();
+    const std::string folder = FolderOf(c.unchangeable);
+    UnchangeableFolder unchangeable(folder);
+    ASSERT_TRUE(unchangeable.made());
+    Boxes().Answer(IDOK);
+    EXPECT_EQ(Uninstall(), quickdel::Outcome::AddinRefused);
+
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    const ShownBox& box = Boxes().shown()[0];
+    EXPECT_EQ(box.text,
+              "JX-Veded cannot be uninstalled: " + (c.addinNamed ? ExcelsCopy() : folder) + " cannot be removed.");
+    EXPECT_EQ(box.caption, kWarningCaption);
+    EXPECT_EQ(box.buttons(), (UINT)MB_OK);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"topmost", "close"}));
+    ExpectNothingRemoved();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdministratorsInstall,
+    testing::Values(KeptCase{"AddinInExcelsFolder", Unchangeable::ExcelsStartup, true},
+                    KeptCase{"InstallFolder", Unchangeable::InstallFolder, false},
+                    KeptCase{"SamplesFolder", Unchangeable::Samples, false}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The user's own install: the add-ins went into the user's XLSTART folder, which the uninstall
+// empties; Excel's folder, and an administrator's add-in of another product in it, stay as they are.
+TEST_F(QuickdelStandardUser, TheirOwnInstallGoesFromTheirFolderAndExcelsStaysAsItIs) {
+    InstallVeded();
+    for (const char* file : {"JXViruv.xla", "jxpause.xla"}) DeleteFileA((excelStartup + "\\" + file).c_str());
+    WriteTextFile(excelStartup + "\\jxformat.xla", "an administrator's");
+    UnchangeableFolder unchangeable(excelStartup);
+    ASSERT_TRUE(unchangeable.made());
+    ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
+    EXPECT_EQ(Boxes().shown().size(), 1u) << "only the final message";
+    EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));
+    EXPECT_FALSE(Exists(userStartup + "\\jxpause.xla"));
+    EXPECT_EQ(Listing(excelStartup), std::set<std::string>{"jxformat.xla"});
+    EXPECT_FALSE(Exists(installFolder));
+    EXPECT_FALSE(MakerKeyExists());
+}
+
+// Where a delete reports success and the file stays, the copy is refused, not held by an Excel
+// that is not running: asking the user to close Excel would never end.
+TEST_F(QuickdelStandardUser, ACopyThatStaysAfterADeleteIsRefusedNotHeldByExcel) {
+    InstallVeded();
+    UnchangeableFolder unchangeable(excelStartup);
+    ASSERT_TRUE(unchangeable.made());
+    quickdel::RunTexts texts;
+    texts.excelFolder = excelFolder + "\\";
+    const quickdel::AddinUse use = quickdel::IsAddinInUse(texts);
+    EXPECT_EQ(use.kind, quickdel::AddinUse::Refused);
+    EXPECT_EQ(jx::CollapseBackslashes(use.file), ExcelsCopy());
+    EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
+}
 
 // ---- Only the maker's product folder is emptied -----------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "quicksetup_world.h"
 #include "settings.h"
 #include "text.h"
+#include "unchangeable.h"
 #include "waits.h"
 #include "wide.h"
 
@@ -133,6 +134,42 @@ TEST_F(SetupLogic, FirstInstallPlacesSettingsFilesAndShortcutsAndOpensTheWorkboo
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
     EXPECT_EQ(jx::CurrentFolder(), installFolder);
     EXPECT_EQ(Contents(source), sourceBefore) << "the source folder is only read";
+}
+
+// A user without administrator rights on today's machine: Office 16 in Program Files, whose
+// start-up folder this user may read and not change (an unchangeable folder plays it), and the
+// settings at the user root, as the "CurrentUserSecurity" switch gives them. The add-ins go into
+// the user's own XLSTART folder, where this user's Excel loads them; Excel's folder stays as it was.
+TEST_F(SetupLogic, AStandardUserOnOfficeSixteenGetsTheAddinsInTheirOwnStartupFolder) {
+    DeleteWorldKeys();
+    const std::string office16 = Path("Program Files\\Microsoft Office\\root\\Office16");
+    const std::string excelsStartup = office16 + "\\XLSTART";
+    MakeFolders(excelsStartup);
+    WriteTextFile(excelsStartup + "\\Personal.xlsb", "administrator");
+    RegisterOffice(16, office16 + "\\", kView64);
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
+    // Dode is active for this user: the copy of the user's add-ins into Excel's folder is refused.
+    RegSet(HKEY_CURRENT_USER, "Software\\VORN\\JXCalc", "Installfolder", Path("Dode"));
+    MakeFolders(userXLStart);
+    WriteTextFile(userXLStart + "\\JXCalc.xla", "Dode's add-in");
+    UnchangeableFolder unchangeable(excelsStartup);
+    ASSERT_TRUE(unchangeable.made());
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(view.events, kCompleteRun);
+    EXPECT_TRUE(Boxes().shown().empty());
+    for (const char* addin : {"JXViruv.xla", "JXPause.xla"})
+        EXPECT_EQ(ReadTextFile(userXLStart + "\\" + addin), FromSource(addin)) << addin;
+    EXPECT_EQ(ReadTextFile(userXLStart + "\\JXCalc.xla"), "Dode's add-in");
+    EXPECT_EQ(Listing(excelsStartup), std::set<std::string>{"Personal.xlsb"});
+    const char* const veded = "Software\\VORN\\JXViruv";
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, veded, "Installfolder"), installFolder);
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, veded, "ExcelFolder"), office16 + "\\");
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, "Software\\VORN", "StartUpExcel"), userXLStart);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\VORN")) << "nothing written at the machine root";
+    EXPECT_EQ(Listing(installFolder), FullInstallFolder());
+    EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
 }
 
 // A user whose profile folder is outside the ANSI code page ("C:\users\Łukasz"), with Excel in a

@@ -1,58 +1,13 @@
 #include "links.h"
 
-#include "start_process.h"
+#include "unix_programs.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <functional>
-#include <vector>
-
 namespace jxtest {
 
 namespace {
-
-// The Unix path Wine maps a Windows path to (the last part may be missing); empty when there is none.
-std::string UnixPath(const std::string& windowsPath) {
-    using UnixNameFn = char*(CDECL*)(LPCWSTR);
-    static const auto unixName = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(n > 0 ? n : 1);
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), n);
-    char* name = unixName(wide.data());
-    if (!name) return {};
-    std::string result = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-// Starts a Unix program of /bin with the arguments given (each passed whole). Wine starts a Unix
-// program detached: CreateProcess succeeds without a process handle to wait for, so the caller
-// waits for what the program does (WaitUntil).
-bool StartUnix(const char* program, const std::vector<std::string>& arguments) {
-    const std::string path = std::string("Z:\\bin\\") + program;
-    std::string commandLine = program;
-    for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!jxtools::StartProcess(path.c_str(), commandLine.data(), 0, nullptr, nullptr, &startup, &started)) return false;
-    if (started.hThread) CloseHandle(started.hThread);
-    if (started.hProcess) CloseHandle(started.hProcess);
-    return true;
-}
-
-// Whether the condition came true within a generous bound (a Unix ln or rm takes milliseconds).
-bool WaitUntil(const std::function<bool()>& condition) {
-    constexpr DWORD kBoundMs = 20000, kStepMs = 10;
-    for (const DWORD start = GetTickCount(); !condition();) {
-        if (GetTickCount() - start > kBoundMs) return false;
-        Sleep(kStepMs);
-    }
-    return true;
-}
 
 // Whether the file can be opened for writing.
 bool Writable(const std::string& path) {

@@ -2,7 +2,7 @@
 // finds its product by its own file name (the product's uninstaller or removal-copy name, in any
 // case), leaves "<its path without .exe>.started" beside itself with its own path, its working
 // folder and its command line, one "name=value" line each, and then removes what an uninstaller
-// removes from the settings store: its product's key. Last it adds the line "ended".
+// removes from the settings store: its product's key, at either root. Last it adds the line "ended".
 //
 // A test that wants to look at the world while the uninstaller still runs creates the named
 // event "JXTest.UninstallerRelease" first: the stand-in then waits (at most a minute) until the
@@ -90,7 +90,10 @@ int main() {
 
     if (const jx::Product* product = ProductOf(FileName(path))) {
         if (jx::GetEnv("JX_STANDIN_REMOVES_PRODUCT") == "1") RemoveProduct(*product);
-        jx::RegistryAccess(HKEY_LOCAL_MACHINE).DeleteEntry(jx::ProductKeyPath(product->key), nullptr);
+        // The key goes from whichever root its installer chose: a user without administrator
+        // rights has the family's settings at the user root.
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+            jx::RegistryAccess(root).DeleteEntry(jx::ProductKeyPath(product->key), nullptr);
     }
 
     std::ofstream out(mark, std::ios::binary | std::ios::app);

@@ -1,0 +1,33 @@
+// A folder this user may not change, as Office's folders in Program Files are to a program without
+// administrator rights. Tests run as root under Wine, where permission bits stop nothing; Linux's
+// immutable mark (chattr +i) on the folder and on each entry in it does: creating a file there and
+// copying over one fail with access denied, while a delete there reports success and the file
+// stays (Wine unlinks at close and ignores the failure), which is what a program must not be
+// fooled by. The mark needs root and a file system that keeps it.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace jxtest {
+
+// Marks the folder and every entry in it when made, and takes the marks off again when it goes.
+// When the mark cannot be set, or does not stop a file being created there, the test fails and
+// says so: a test of an unchangeable folder never passes on a changeable one. Keep it local to
+// the test body, so that it goes before the scratch folder is removed (scripts/test.sh takes off
+// the marks a killed test left in its slot).
+class UnchangeableFolder {
+public:
+    explicit UnchangeableFolder(const std::string& folder);
+    ~UnchangeableFolder();
+    UnchangeableFolder(const UnchangeableFolder&) = delete;
+    UnchangeableFolder& operator=(const UnchangeableFolder&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    std::string folder_;
+    std::vector<std::string> unixPaths_;  // the entries first, the folder last
+    bool made_ = false;
+};
+
+}  // namespace jxtest
