@@ -156,14 +156,18 @@ private:
 
 // --- Boxes ------------------------------------------------------------------------------------
 
-// A box text the program may show: exact, or a prefix when it ends in '*'.
+// A box text the program may show: exact, or with one '*' standing for any text (a path, an error).
 inline bool Allowed(const std::string& text, const std::vector<std::string>& texts) {
     for (const auto& t : texts) {
-        if (!t.empty() && t.back() == '*') {
-            if (text.compare(0, t.size() - 1, t, 0, t.size() - 1) == 0) return true;
-        } else if (text == t) {
-            return true;
+        const size_t star = t.find('*');
+        if (star == std::string::npos) {
+            if (text == t) return true;
+            continue;
         }
+        const std::string before = t.substr(0, star), after = t.substr(star + 1);
+        if (text.size() >= before.size() + after.size() && text.compare(0, before.size(), before) == 0 &&
+            text.compare(text.size() - after.size(), after.size(), after) == 0)
+            return true;
     }
     return false;
 }
