@@ -39,6 +39,18 @@ std::string XLStartPath(const std::string& file, StartupSpelling spelling = Star
     return JoinPath(jx::ManagedStartupFolder(State().startup, State().excelFolder, spelling), file);
 }
 
+// The user's XLSTART folder mirrors Excel's start-up folder while that is the one managed. When the
+// user's own folder is the managed one, the moves here already keep it, including a copy that is
+// the only one left; the mirror would delete that copy, or a namesake another product still loads
+// there (Doved's key names Turbolizer's pivot add-in), or copy an administrator's over it.
+void MirrorIn(const std::string& name) {
+    if (!State().startup.usersOwn) jx::ActivateAddin(name);
+}
+
+void MirrorOut(const std::string& name) {
+    if (!State().startup.usersOwn) jx::DeactivateAddin(name);
+}
+
 // A file in Excel's own start-up folder, whichever folder the switches manage.
 std::string ExcelsOwnPath(const std::string& file) {
     return JoinPath(jx::ExcelStartupFolder(State().excelFolder), file);
@@ -103,9 +115,9 @@ std::string AddinStem(const std::string& file) { return file.substr(0, file.rfin
 void ActivateTurbolizerAddins(const std::string& folder) {
     for (const char* base : {addins::kPivot, addins::kSplit}) {
         jx::CopyFileOver(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
-        jx::ActivateAddin(base);
+        MirrorIn(base);
     }
-    jx::ActivateAddin(addins::kConvert);
+    MirrorIn(addins::kConvert);
 }
 
 void PauseTurbolizerAddins(const std::string& folder) {
@@ -113,8 +125,8 @@ void PauseTurbolizerAddins(const std::string& folder) {
     CopyBackAndRemove(XLStartPath(pivot), JoinPath(folder, pivot));
     // The split add-in is handed back but stays: other tools of the family use it.
     jx::CopyFileOver(XLStartPath(split), JoinPath(folder, split));
-    jx::DeactivateAddin(addins::kPivot);
-    jx::DeactivateAddin(addins::kConvert);
+    MirrorOut(addins::kPivot);
+    MirrorOut(addins::kConvert);
 }
 
 // The common add-in lies in Excel's folder exactly while a product that needs it is active.
@@ -125,10 +137,10 @@ void ApplyCommonAddinRule(const std::string& folder) {
     const bool needed = jx::IsCommonAddinNeeded() == 1;
     if (!present && needed) {
         jx::CopyFileOver(folderCopy, excelCopy);
-        jx::ActivateAddin(addins::kCommon);
+        MirrorIn(addins::kCommon);
     } else if (present && !needed) {
         CopyBackAndRemove(excelCopy, folderCopy);
-        jx::DeactivateAddin(addins::kCommon);
+        MirrorOut(addins::kCommon);
     } else if (!needed) {
         TraceWhatStaysForEveryUser(excelCopy);
     }
@@ -143,7 +155,7 @@ void ApplySharedPivotRule() {
     const std::string turbolizerFolder = jx::GetProductValue(turbolizerKey, jx::values::kInstallFolder);
     if (!turbolizerFolder.empty()) {
         jx::CopyFileOver(JoinPath(turbolizerFolder, addins::kSharedPivotFile), excelCopy);
-        jx::ActivateAddin(addins::kPivot);
+        MirrorIn(addins::kPivot);
     } else if (jx::GetProductValue(dovedKey, jx::values::kInstallFolder).empty()) {
         // No copy goes back here: a paused product's folder may have lost the add-in, so Excel's
         // copy stays unless one of the two folders holds it. With neither product registered any
@@ -168,10 +180,10 @@ void RangeAddinStep(MainView&, int value) {
     const std::string excelCopy = XLStartPath(file);
     if (value == 1) {
         jx::CopyFileOver(JoinPath(jx::GetProductValue(key, jx::values::kInstallFolder), file), excelCopy);
-        jx::ActivateAddin(addins::kChartRange);
+        MirrorIn(addins::kChartRange);
     } else {
         CopyBackAndRemove(excelCopy, JoinPath(jx::GetProductValue(key, jx::values::kInstallFolder1), file));
-        jx::DeactivateAddin(addins::kChartRange);
+        MirrorOut(addins::kChartRange);
     }
 }
 
@@ -183,19 +195,19 @@ void PivotAddinsStep(MainView&, int value) {
         const std::string folder = jx::GetProductValue(key, jx::values::kInstallFolder);
         for (const char* base : addins::kDovedPivots) {
             jx::CopyFileOver(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
-            jx::ActivateAddin(base);
+            MirrorIn(base);
         }
     } else {
         const std::string folder = jx::GetProductValue(key, jx::values::kInstallFolder1);
         for (const char* base : addins::kDovedPivots) {
             RemoveFromExcelStart(XLStartPath(AddinFile(base)), JoinPath(folder, AddinFile(base)));
-            jx::DeactivateAddin(base);
+            MirrorOut(base);
         }
     }
 }
 
 void ConvertAddinStep(MainView&, int value) {
-    if (value == 0) jx::DeactivateAddin(addins::kConvert);
+    if (value == 0) MirrorOut(addins::kConvert);
 }
 
 // Dida and Veded re-read the whole window from the store.
@@ -250,25 +262,22 @@ int SetProductActive(const std::string& productKey, int active, const std::strin
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, "");
         if (UsesEarlierAddin(folder, addin, earlierAddin)) {
             jx::CopyFileOver(JoinPath(folder, earlierAddin), XLStartPath(earlierAddin));
-            jx::ActivateAddin(AddinStem(earlierAddin));
+            MirrorIn(AddinStem(earlierAddin));
         } else {
             jx::CopyFileOver(JoinPath(folder, addin), XLStartPath(addin));
-            jx::ActivateAddin(productKey);
+            MirrorIn(productKey);
         }
         if (turbolizer) ActivateTurbolizerAddins(folder);
     } else {
         // Pause (also a product that is not installed: both values stay empty).
         jx::SetProductValue(productKey, jx::values::kInstallFolder, "");
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, installFolder);
-        // In the user's own folder the mirror's clean-up below deletes the common add-in once no
-        // product add-in holds it there, before the rule could hand it back: the rule goes first.
-        if (State().startup.usersOwn) ApplyCommonAddinRule(folder);
         CopyBackAndRemove(XLStartPath(addin), JoinPath(folder, addin));
-        jx::DeactivateAddin(productKey);
+        MirrorOut(productKey);
         // Whichever generation Excel loads, it loads none after a pause.
         if (!earlierAddin.empty()) {
             CopyBackAndRemove(XLStartPath(earlierAddin), JoinPath(folder, earlierAddin));
-            jx::DeactivateAddin(earlierAddin);
+            MirrorOut(earlierAddin);
         }
         if (turbolizer) PauseTurbolizerAddins(folder);
     }

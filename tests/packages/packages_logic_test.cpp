@@ -794,6 +794,63 @@ TEST_F(PackagesStandardUser, AnAdministratorsExtraAddinStaysWithATraceAndThePaus
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
+// A pause never deletes the only copy of an add-in: what the product folder cannot take back (it
+// lost the add-in and may not be changed, or Doved's first pivot add-in, which a pause does not
+// hand back) stays where this user's Excel loads it.
+struct OnlyCopyCase {
+    const char* name;
+    int row;
+    std::vector<std::string> loaded;  // in the user's XLSTART folder while active
+    std::vector<std::string> lost;    // of those, what the product folder no longer holds
+    bool folderUnchangeable;          // whether the product folder may be changed
+};
+
+void PrintTo(const OnlyCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class OnlyCopy : public PackagesStandardUser, public ::testing::WithParamInterface<OnlyCopyCase> {};
+
+TEST_P(OnlyCopy, StaysInTheUsersFolderAfterThePause) {
+    const OnlyCopyCase& c = GetParam();
+    InstallForTheUser(c.row, {}, c.loaded);
+    for (const std::string& f : c.lost) DeleteFileA(InFolder(c.row, f).c_str());
+    std::unique_ptr<UnchangeableFolder> productFolder;
+    if (c.folderUnchangeable) {
+        productFolder = std::make_unique<UnchangeableFolder>(Folder(c.row));
+        ASSERT_TRUE(productFolder->made());
+    }
+    FakeView view;
+    ASSERT_NO_FATAL_FAILURE(StartUp(view));
+    view.Click(c.row);
+    for (const std::string& f : c.lost) EXPECT_EQ(ReadTextFile(InUserXLStart(f)), "user") << f;
+    ExpectExcelsFolderAsItWas();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OnlyCopy,
+    ::testing::Values(
+        OnlyCopyCase{"ZadavoFromAnUnchangeableFolder", jx::kZadavo, {"jxformat.xla", "JXCommon.xla"},
+                     {"jxformat.xla", "JXCommon.xla"}, true},
+        OnlyCopyCase{"VededFromAnUnchangeableFolder", jx::kVeded, {"JXViruv.xla"}, {"JXViruv.xla"}, true},
+        OnlyCopyCase{"DovedsFirstPivot", jx::kDoved, {"jxpivot2.xla", "jxpivot1.xla"}, {"jxpivot1.xla"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Doved's key names Turbolizer's pivot add-in: pausing Doved leaves it loading for Turbolizer.
+TEST_F(PackagesStandardUser, PausingDovedLeavesTurbolizersPivotAddin) {
+    InstallForTheUser(jx::kTurbolizer, {"jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"},
+                      {"vornconvert.xla", "jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"});
+    InstallForTheUser(jx::kDoved, {"JXCommon.xla", "jxpivot1.xla"}, {"jxpivot1.xla", "JXCommon.xla"});
+    FakeView view;
+    ASSERT_NO_FATAL_FAILURE(StartUp(view));
+    view.Click(jx::kDoved);
+    EXPECT_EQ(UserReg(jx::kDoved, "Installfolder1"), Folder(jx::kDoved));
+    EXPECT_EQ(ReadTextFile(InUserXLStart("jxpivot.xla")), "user");
+    EXPECT_TRUE(Exists(InUserXLStart("vornconvert.xla")));
+    EXPECT_FALSE(Exists(InUserXLStart("jxpivot1.xla")));
+    ExpectExcelsFolderAsItWas();
+}
+
 // --- Toolbars ---------------------------------------------------------------------------------
 
 struct BarsCase {
