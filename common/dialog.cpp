@@ -228,8 +228,10 @@ bool ClaimOnlyCopy(const std::string& name) {
     return !(claim && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
-void ShellOpen(HWND owner, const std::string& target, int showCommand) {
-    if (const auto wide = Utf8ToWide(target)) ShellExecuteW(owner, L"Open", wide->c_str(), L"", nullptr, showCommand);
+bool ShellOpen(HWND owner, const std::string& target, int showCommand) {
+    const auto wide = Utf8ToWide(target);
+    // The shell answers a value above 32 when it started what it was given.
+    return wide && (INT_PTR)ShellExecuteW(owner, L"Open", wide->c_str(), L"", nullptr, showCommand) > 32;
 }
 
 }  // namespace jx

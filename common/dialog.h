@@ -96,6 +96,6 @@ HWND FindTopLevelWindow(const std::string& caption);
 // program.
 bool ClaimOnlyCopy(const std::string& name);
 // Starts a document, program or web address through the shell: verb "Open", no parameters, no
-// working folder. The result is not reported: callers do not act on it.
-void ShellOpen(HWND owner, const std::string& target, int showCommand);
+// working folder. True when the shell started it (the uninstall launcher's exit code says so).
+bool ShellOpen(HWND owner, const std::string& target, int showCommand);
 }  // namespace jx

@@ -18,6 +18,8 @@ thread_local HiddenExcel* t_live = nullptr;
 
 const wchar_t kProgId[] = L"Excel.Application";
 
+unsigned g_failureExitCode = 0;
+
 // The creation failure: the process ends here, with no owner for the box because no window of
 // ours may be left to own it.
 [[noreturn]] void EndOnFailedCreation(HRESULT status) {
@@ -30,10 +32,12 @@ const wchar_t kProgId[] = L"Excel.Application";
     box.flags = MB_ICONERROR | MB_SETFOREGROUND;
     box.owner = nullptr;
     ShowBox(box);
-    ExitProcess(0);
+    ExitProcess(g_failureExitCode);
 }
 
 }  // namespace
+
+void SetAutomationFailureExitCode(unsigned code) { g_failureExitCode = code; }
 
 // An Excel that does not know a member name ends the program: nothing after the failed call may
 // run. The objects and the OLE initialisation of the hidden Excel are given back first (Excel
@@ -46,7 +50,7 @@ void detail::EndOnFailedLookup() {
     box.flags = MB_OK;
     box.owner = GetActiveWindow();
     ShowBox(box);
-    ExitProcess(0);
+    ExitProcess(g_failureExitCode);
 }
 
 HRESULT AutoWrap(int kind, VARIANT* result, IDispatch* object, const wchar_t* member, int count, ...) {

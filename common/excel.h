@@ -18,8 +18,13 @@ enum AutoKind { kMethod = 1, kPropertyGet = 2, kMethodOrGet = 3, kPropertyPut = 
 
 // The late-bound call: looks the member up and invokes it with count arguments (in the order
 // given). A null object returns 1 at once. An unknown member shows "Failed Autowrap" and ends the
-// program with exit code 0.
+// program with the automation failure's exit code (below).
 HRESULT AutoWrap(int kind, VARIANT* result, IDispatch* object, const wchar_t* member, int count, ...);
+
+// The exit code of a program that an automation failure ends: 0 unless the program sets another.
+// No caller of the package manager reads its code; a deployment tool reads the uninstaller's, and
+// there 0 would report a half-done uninstall as done.
+void SetAutomationFailureExitCode(unsigned code);
 
 namespace detail {
 // Ends the program after a member lookup failed ("Failed Autowrap").
@@ -34,7 +39,8 @@ public:
     HiddenExcel& operator=(const HiddenExcel&) = delete;
     ~HiddenExcel();
     // OleInitialize, create "Excel.Application", "visible" = 0, "screenupdating" = 0. When Excel
-    // cannot be created: the "CoCreateInstance() ..." box and the process ends with code 0.
+    // cannot be created: the "CoCreateInstance() ..." box and the process ends with the automation
+    // failure's exit code.
     void Start();
     // Command-bar operations by name; a bar or control Excel does not have is skipped.
     void SetBarVisible(const std::string& bar, int visible);

@@ -309,9 +309,19 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string
     if (!listing) return entries;
     do
         entries.push_back({WideToUtf8(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                           (unsigned long long)found.nFileSizeHigh << 32 | found.nFileSizeLow});
     while (FindNextFileW(listing.get(), &found));
     return entries;
+}
+
+unsigned long long FolderSize(const std::string& folder) {
+    unsigned long long total = 0;
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        if (entry.isLink || entry.name == "." || entry.name == "..") continue;
+        total += entry.isFolder ? FolderSize(FileIn(folder, entry.name)) : entry.size;
+    }
+    return total;
 }
 
 std::string GetEnv(const char* name, bool* found) {

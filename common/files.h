@@ -113,7 +113,8 @@ unsigned long CreateOwnFolder(const std::string& under, const std::string& name,
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
-    bool isLink = false;  // FILE_ATTRIBUTE_REPARSE_POINT, as the listing gives it: never go down into one
+    bool isLink = false;          // FILE_ATTRIBUTE_REPARSE_POINT, as the listing gives it: never go down into one
+    unsigned long long size = 0;  // a file's size in bytes, as the listing gives it
 };
 // What the pattern "<folder>\<pattern>" lists, in the order the file system gives it ("." and ".."
 // included when the pattern matches them); nothing when the folder is empty or the pattern would
@@ -121,6 +122,9 @@ struct FolderEntry {
 // folder it was started from, which may be one); whoever deletes what a listing names goes through
 // EmptyAndRemoveFolder.
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern = "*.*");
+// The bytes of the files in folder and in its folders, links not followed: what it takes on disk
+// as Windows reports an installed program's size. 0 when it cannot be listed.
+unsigned long long FolderSize(const std::string& folder);
 
 // An environment variable; found (when given) tells whether it is set at all.
 std::string GetEnv(const char* name, bool* found = nullptr);

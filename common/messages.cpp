@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "text.h"
+#include "trace.h"
 #include "wide.h"
 
 namespace jx {
@@ -13,6 +14,24 @@ int RealMessageBox(const BoxRequest& r) {
 }
 
 BoxHandler g_handler = RealMessageBox;
+bool g_quiet = false;
+
+// The answer nobody gave: the one that leaves everything as it is.
+int UnattendedAnswer(UINT flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+    case MB_CANCELTRYCONTINUE:
+        return IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}
 // The program's title, the caption of its boxes. Made on first use: no code of the family runs before a
 // program's entry, which narrows the library search first.
 std::string& Title() {
@@ -53,7 +72,17 @@ BoxHandler SetBoxHandler(BoxHandler handler) {
     return old == RealMessageBox ? nullptr : old;
 }
 
-int ShowBox(const BoxRequest& request) { return g_handler(request); }
+int ShowBox(const BoxRequest& request) {
+    if (g_quiet) {
+        // Kept from nobody, but still told to support: what the run would have asked or said.
+        TraceFailure("box (unattended run)", request.caption + ": " + request.text, ERROR_CANCELLED);
+        return UnattendedAnswer(request.flags);
+    }
+    return g_handler(request);
+}
+
+void SetQuiet(bool quiet) { g_quiet = quiet; }
+bool IsQuiet() { return g_quiet; }
 
 void SetProgramTitle(const std::string& title) { Title() = title; }
 const std::string& ProgramTitle() { return Title(); }

@@ -18,8 +18,14 @@ struct BoxRequest {
 using BoxHandler = int (*)(const BoxRequest&);
 // Installs a handler (nullptr restores the real MessageBoxA); returns the previous one.
 BoxHandler SetBoxHandler(BoxHandler handler);
-// Shows one box through the current handler.
+// Shows one box through the current handler; none in an unattended run.
 int ShowBox(const BoxRequest& request);
+
+// An unattended run ("/quiet"): nobody is at the screen, so no box is shown (not even through a
+// test's handler). Each box is traced and answered with what changes nothing: No to a question,
+// Cancel where there is one, else OK. The program's exit code then tells what happened.
+void SetQuiet(bool quiet);
+bool IsQuiet();
 
 // The program's own title: the caption of every box that is given none.
 void SetProgramTitle(const std::string& title);

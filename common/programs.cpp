@@ -45,8 +45,23 @@ int StartAndWait(const std::string& program, const std::string& commandLine) {
     return 1;
 }
 
-unsigned long RunInFolder(const std::string& program, const std::string& folder, unsigned long& exitCode) {
-    return StartWaitAndAnswer(program, "\"" + program + "\"", folder, exitCode);
+unsigned long RunInFolder(const std::string& program, const std::string& folder, unsigned long& exitCode,
+                          const std::string& arguments) {
+    const std::string line = "\"" + program + "\"" + (arguments.empty() ? std::string() : " " + arguments);
+    return StartWaitAndAnswer(program, line, folder, exitCode);
+}
+
+bool HasSwitch(const char* name) {
+    const auto wanted = Utf8ToWide(name);
+    if (!wanted) return false;
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments) return false;
+    bool found = false;
+    // The first is the program itself.
+    for (int i = 1; i < count && !found; ++i) found = lstrcmpiW(arguments[i], wanted->c_str()) == 0;
+    LocalFree(arguments);
+    return found;
 }
 
 std::string FreshProgramCopy(const std::string& program, const std::string& target, const char* ownFolderName) {
@@ -98,6 +113,15 @@ void ShellOpenWith(HWND owner, const std::string& target, const std::string& par
     // The shell may hand the start to its extensions, which need COM on this thread.
     win::ComInit com;
     if (!ShellExecuteExW(&info)) TraceFailure("shell open", target);
+}
+
+std::string OwnProgramName() {
+    constexpr DWORD kNameChars = 1024;
+    wchar_t buffer[kNameChars] = {};
+    const DWORD n = GetModuleBaseNameW(GetCurrentProcess(), nullptr, buffer, kNameChars);
+    // A name that fills the buffer may have been cut; a cut name would serve the wrong product.
+    if (n == 0 || n >= kNameChars - 1) return {};
+    return WideToUtf8(std::wstring_view(buffer, n));
 }
 
 std::string ProgramNameOfWindow(HWND window) {

@@ -12,9 +12,15 @@ namespace jx {
 // 1 when it was started, 0 (traced) when not.
 int StartAndWait(const std::string& program, const std::string& commandLine);
 
-// Starts program (a full path) in the working folder, its quoted path as its command line, waits
-// until it ends and gives its exit code: ERROR_SUCCESS, or Windows' error when it could not start.
-unsigned long RunInFolder(const std::string& program, const std::string& folder, unsigned long& exitCode);
+// Starts program (a full path) in the working folder, its quoted path and the arguments (if any) as
+// its command line, waits until it ends and gives its exit code: ERROR_SUCCESS, or Windows' error
+// when it could not start.
+unsigned long RunInFolder(const std::string& program, const std::string& folder, unsigned long& exitCode,
+                          const std::string& arguments = {});
+
+// Whether this program's command line holds the switch ("/quiet"), in any case, as an argument of
+// its own. Other arguments are no concern of the caller's.
+bool HasSwitch(const char* name);
 
 // A copy of program to start, written by this call, for a target in a folder any user may write:
 // target when the copy there is fresh (CopyFresh), else the same file name in a new folder of this
@@ -31,6 +37,10 @@ std::string FindOnSearchPath(const std::string& program);
 // error box of its own; a target that cannot be opened is passed over (traced).
 void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters,
                    const std::string& workingFolder = {});
+
+// The base name (file name with extension, no folder) of this program's own file; the empty text
+// on any failure.
+std::string OwnProgramName();
 
 // The base name (file name with extension, no folder) of the first module of the process that
 // owns the window; the empty text on any failure.

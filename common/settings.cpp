@@ -443,6 +443,11 @@ int DetectSettingsRoot() {
     return 2;
 }
 
+HKEY DecidedSettingsRoot() {
+    Settings().RecordRootDecision(DetectSettingsRoot());
+    return ChosenRoot(Settings().RootMode());
+}
+
 std::string GetCurrentKeyValue(const std::string& name) {
     SettingsState& state = Settings();
     state.RecordRootDecision(DetectSettingsRoot());

@@ -142,6 +142,9 @@ void ResetSettingsState();  // Settings().Reset()
 
 // --- Settings operations ----------------------------------------------------------------------
 int DetectSettingsRoot();
+// The root the settings go to, decided as every settings write decides it (and recorded so):
+// HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER for a user who may not write there.
+HKEY DecidedSettingsRoot();
 std::string GetCurrentKeyValue(const std::string& name);
 int SetCurrentKeyValue(const std::string& name, const std::string& value);
 int DeleteCurrentKeyValue(const std::string& name);

@@ -2,12 +2,15 @@
 // Veded source folder, unpacks it into a new folder of its own under the user's temporary folder,
 // runs the installer there, takes away what it unpacked and ends with the installer's exit code.
 // It shows nothing of its own but one box when it cannot unpack (or cannot start the installer),
-// and then leaves nothing behind.
+// and then leaves nothing behind and ends as a failed install. With "/quiet" it shows not even
+// that box, and the installer runs with "/quiet" too.
 #include <windows.h>
 
+#include "exit_codes.h"
 #include "files.h"
 #include "library_loading.h"
 #include "messages.h"
+#include "programs.h"
 #include "unpack.h"
 
 namespace {
@@ -19,7 +22,8 @@ int Fail(const char* what, const download::Failure& failure, const download::Unp
     box.caption = download::kTitle;
     box.flags = MB_OK | MB_ICONERROR;
     jx::ShowBox(box);
-    return static_cast<int>(failure.error);
+    // The box names Windows' own error; a deployment tool needs to know the install failed.
+    return jx::exit_codes::kFailed;
 }
 
 }  // namespace
@@ -28,6 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // It runs from the download folder, the classic place for a planted library.
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle(download::kTitle);
+    jx::SetQuiet(jx::HasSwitch("/quiet"));
     download::Unpacked unpacked;
     // A temporary folder that is not there would have the box name a folder of ours inside it:
     // the box says what is missing, and the value Windows gave.
@@ -38,7 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (const download::Failure failure = download::Unpack(temporary, unpacked))
         return Fail("JX-Veded Setup cannot unpack its files into", failure, unpacked);
     unsigned long exitCode = 0;
-    if (const download::Failure failure = download::RunInstaller(unpacked, exitCode))
+    if (const download::Failure failure = download::RunInstaller(unpacked, jx::IsQuiet() ? "/quiet" : "", exitCode))
         return Fail("JX-Veded Setup cannot start the installer", failure, unpacked);
     download::RemoveUnpackedAfterInstaller(unpacked);
     return static_cast<int>(exitCode);

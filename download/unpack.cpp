@@ -77,10 +77,11 @@ Failure Unpack(const std::string& under, Unpacked& unpacked) {
     return {};
 }
 
-Failure RunInstaller(const Unpacked& unpacked, unsigned long& exitCode) {
+Failure RunInstaller(const Unpacked& unpacked, const std::string& arguments, unsigned long& exitCode) {
     const std::string installer = jx::FileIn(unpacked.folder, kInstaller);
     if (installer.empty()) return {unpacked.folder + "\\" + kInstaller, ERROR_FILENAME_EXCED_RANGE};
-    if (const unsigned long error = jx::RunInFolder(installer, unpacked.folder, exitCode)) return {installer, error};
+    if (const unsigned long error = jx::RunInFolder(installer, unpacked.folder, exitCode, arguments))
+        return {installer, error};
     return {};
 }
 

@@ -31,8 +31,9 @@ struct Failure {
 Failure Unpack(const std::string& under, Unpacked& unpacked);
 
 // Starts the installer in the unpacked folder (also its working folder, as when a user starts it
-// there) and waits for its end; its exit code goes to exitCode.
-Failure RunInstaller(const Unpacked& unpacked, unsigned long& exitCode);
+// there) with the arguments given ("/quiet", or none) and waits for its end; its exit code goes to
+// exitCode.
+Failure RunInstaller(const Unpacked& unpacked, const std::string& arguments, unsigned long& exitCode);
 
 // Removes what Unpack made, the newest first: its files, its folders and the folder itself; what
 // others put there stays (and so does the folder holding it), and nothing is reached through a link.

@@ -1,6 +1,7 @@
 #include "launcher_dialog.h"
 
 #include "catalog.h"
+#include "exit_codes.h"
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
@@ -15,9 +16,38 @@ namespace launcher {
 namespace {
 const char* const kUninstallerCopyName = "JXDelete.exe";
 const char* const kConfirmationText = "Are you sure?";
+
+using namespace jx::exit_codes;
+
+// A paused product has no "Installfolder" either.
+std::string InstallFolderOf(const jx::Product& product) {
+    return jx::GetProductValue(product.key, jx::values::kInstallFolder);
+}
+
+// The uninstaller deletes the install folder, so it runs from a copy outside it. A copy that
+// failed (no uninstaller, a path that does not fit) starts nothing: an older copy left in the
+// profile folder belongs to another uninstall and must not run in its place. The copy's path, or
+// the empty text.
+std::string CopyUninstaller(const jx::Product& product, const std::string& installFolder) {
+    const std::string copy = UninstallerCopyPath();
+    if (!jx::CopyFileOver(jx::FileIn(installFolder, product.launcherUninstaller), copy)) return {};
+    return copy;
+}
 }  // namespace
 
 std::string UninstallerCopyPath() { return jx::FileIn(jx::GetEnv("USERPROFILE"), kUninstallerCopyName); }
+
+int UninstallUnattended() {
+    const jx::Product& product = jx::ProductForLauncher(jx::OwnProgramName());
+    // A paused product is uninstalled from the package manager, where a user chooses; unattended
+    // there is nobody to choose.
+    const std::string installFolder = InstallFolderOf(product);
+    if (installFolder.empty()) return kFailed;
+    const std::string copy = CopyUninstaller(product, installFolder);
+    unsigned long code = kFailed;
+    if (copy.empty() || jx::RunInFolder(copy, {}, code, "/quiet") != ERROR_SUCCESS) return kFailed;
+    return static_cast<int>(code);
+}
 
 LauncherDialog::LauncherDialog() : jx::Dialog(IDD_LAUNCHER) {}
 
@@ -27,23 +57,22 @@ bool LauncherDialog::OnInit() {
     // does not know (its plain name included) serves Turbolizer.
     const jx::Product& product = jx::ProductForLauncher(jx::ProgramNameOfWindow(hwnd()));
 
-    // A paused product has no "Installfolder" either: the package manager is where the user can
-    // activate or uninstall it, so it opens without a question; only the one the installer placed.
-    const std::string installFolder = jx::GetProductValue(product.key, jx::values::kInstallFolder);
+    // The package manager is where the user can activate or uninstall a paused product, so it
+    // opens without a question; only the one the installer placed.
+    const std::string installFolder = InstallFolderOf(product);
+    exitCode_ = kFailed;
     if (installFolder.empty()) {
         const std::string packageManager = jx::InstalledPackageManager();
-        if (!packageManager.empty()) jx::ShellOpen(hwnd(), packageManager, SW_SHOWNORMAL);
+        if (!packageManager.empty() && jx::ShellOpen(hwnd(), packageManager, SW_SHOWNORMAL)) exitCode_ = kDone;
         Close(IDOK);
         return true;
     }
 
-    // The uninstaller deletes the install folder, so it runs from a copy outside it. A copy that
-    // failed (no uninstaller, a path that does not fit) starts nothing: an older copy left in the
-    // profile folder belongs to another uninstall and must not run in its place.
-    const std::string uninstaller = jx::FileIn(installFolder, product.launcherUninstaller);
     if (jx::AskYesNo(kConfirmationText, product.confirmCaption, 1)) {
-        const std::string copy = UninstallerCopyPath();
-        if (jx::CopyFileOver(uninstaller, copy)) jx::ShellOpen(hwnd(), copy, SW_SHOWNORMAL);
+        const std::string copy = CopyUninstaller(product, installFolder);
+        if (!copy.empty() && jx::ShellOpen(hwnd(), copy, SW_SHOWNORMAL)) exitCode_ = kDone;
+    } else {
+        exitCode_ = kDeclined;
     }
     Close(IDOK);
     return true;

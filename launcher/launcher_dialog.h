@@ -14,12 +14,23 @@ namespace launcher {
 // empty or the path would not fit.
 std::string UninstallerCopyPath();
 
+// "/quiet": no dialog and no question (the switch is the confirmation). The uninstaller copy runs
+// with "/quiet" too, is waited for, and its exit code is the answer; failed when it could not be
+// started, or the product is paused.
+int UninstallUnattended();
+
 class LauncherDialog : public jx::Dialog {
 public:
     LauncherDialog();
 
+    // Done once it has started the uninstaller or the package manager, declined on No, else failed.
+    int exitCode() const { return exitCode_; }
+
 protected:
     bool OnInit() override;
+
+private:
+    int exitCode_ = 0;
 };
 
 }  // namespace launcher

@@ -1,17 +1,23 @@
-// JXDelete.exe: the uninstall launcher that a product's start-menu uninstall shortcut starts.
+// JXDelete.exe: the uninstall launcher that a product's start-menu uninstall shortcut starts, and
+// Windows' list of installed programs, unattended with "/quiet".
 #include <windows.h>
 
 #include "launcher_dialog.h"
 #include "library_loading.h"
 #include "messages.h"
+#include "programs.h"
 #include "win/handles.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXDelete");
+    if (jx::HasSwitch("/quiet")) {
+        jx::SetQuiet(true);
+        return launcher::UninstallUnattended();
+    }
     // The shell may hand a start to its extensions, which need COM on this thread.
     win::ComInit com;
     launcher::LauncherDialog dialog;
     dialog.DoModal();
-    return 0;
+    return dialog.exitCode();
 }

@@ -1,8 +1,10 @@
 #include "uninstall.h"
 
 #include "addins.h"
+#include "apps_entry.h"
 #include "catalog.h"
 #include "excel.h"
+#include "exit_codes.h"
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
@@ -272,6 +274,7 @@ Outcome UninstallVeded(UninstallView& view) {
     CleanUpCommandBars();
     texts.uninstallProgramsFolder = jx::GetProductValue(Veded().key, values::kAllUserFolder);
     jx::DeleteProductValue(Veded().key, "");
+    jx::RemoveAppsEntry(Veded().displayName);
     DeleteMakerKeyAfterLastProduct();
     // With Veded's key gone, the shared pieces go too when no other product is left.
     jx::CleanUpLeftovers();
@@ -280,6 +283,18 @@ Outcome UninstallVeded(UninstallView& view) {
     jx::ShowMessage(kDoneText, kDoneCaption);
     view.Close();
     return Outcome::Uninstalled;
+}
+
+int ExitCodeFor(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Uninstalled:
+        return jx::exit_codes::kDone;
+    case Outcome::KeptForExcel:
+        return jx::IsQuiet() ? jx::exit_codes::kExcelRunning : jx::exit_codes::kDeclined;
+    case Outcome::AddinRefused:
+        break;
+    }
+    return jx::exit_codes::kFailed;
 }
 
 void FindExcelOfThisUser(RunTexts& texts) {

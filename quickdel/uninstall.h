@@ -36,6 +36,10 @@ enum class Outcome {
 // The whole uninstall, from making the window top-most to closing it.
 Outcome UninstallVeded(UninstallView& view);
 
+// What the run tells whoever started it (jx::exit_codes): done, declined (No to closing Excel),
+// Excel running (the same in an unattended run, where the answer was nobody's), or failed.
+int ExitCodeFor(Outcome outcome);
+
 // What the in-use test found.
 struct AddinUse {
     enum Kind {

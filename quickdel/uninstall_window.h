@@ -23,4 +23,11 @@ private:
     Outcome outcome_ = Outcome::KeptForExcel;
 };
 
+// The run without a window, for "/quiet".
+class UnattendedUninstall : public UninstallView {
+public:
+    void MakeTopmost() override {}
+    void Close() override {}
+};
+
 }  // namespace quickdel

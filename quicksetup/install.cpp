@@ -3,8 +3,10 @@
 #include <array>
 
 #include "addins.h"
+#include "apps_entry.h"
 #include "build_config.h"
 #include "catalog.h"
+#include "exit_codes.h"
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
@@ -47,7 +49,8 @@ const char* const kSamplePrefix = "QB_";
 const char* const kSampleExtension = ".xls";
 
 const char* const kBestPctDefault = "70";
-const char* const kVersion = "7.1";
+// The version the settings record is the build's, the one its version information carries.
+const char* const kVersion = JX_VERSION;
 
 const char* const kPauseAddin = "JXPause.xla";
 const char* const kWorkbookParameters = "JXViruv.xls";
@@ -184,6 +187,22 @@ void CreateDesktopShortcut(const SetupRun& run, bool packageManagerPlaced) {
     jx::CreateShortcut(packageManager, jx::DesktopPauseShortcutPath(), kDesktopShortcutDescription, nullptr);
 }
 
+// Windows' list of installed programs shows the product, and uninstalls it with the launcher the
+// start-menu entry starts. Written last, so its size counts every file placed.
+void WriteAppsEntry(const SetupRun& run) {
+    const jx::Product& veded = Veded();
+    jx::AppsEntry entry;
+    entry.displayName = veded.displayName;
+    entry.displayVersion = JX_VERSION;
+    entry.publisher = JX_COMPANY_NAME;
+    entry.installLocation = run.installFolder;
+    entry.uninstaller = jx::FileIn(run.installFolder, veded.launcherName);
+    entry.displayIcon = entry.uninstaller;
+    entry.aboutAddress = std::string("https://") + JX_VENDOR_HOST;
+    entry.estimatedSizeKB = (unsigned long)((jx::FolderSize(run.installFolder) + 1023) / 1024);
+    jx::WriteAppsEntry(veded.displayName, entry);
+}
+
 // A box with the program's title and an OK button, without the icon the message service adds.
 void ShowPlainMessage(const std::string& text) {
     jx::BoxRequest box;
@@ -197,10 +216,11 @@ void ShowPlainMessage(const std::string& text) {
 
 std::string InstallErrorPage() { return std::string(JX_VENDOR_HOST) + kInstallErrorPath; }
 
-void RunSetup(SetupView& view) {
+int RunSetup(SetupView& view) {
     SetupRun run;
     run.sourceFolder = jx::CurrentFolder();
     if (StartUp(view, run)) Install(view, run);
+    return run.exitCode;
 }
 
 bool StartUp(SetupView& view, SetupRun& run) {
@@ -209,11 +229,21 @@ bool StartUp(SetupView& view, SetupRun& run) {
 
     // Add-ins cannot be put in place under a running Excel; the user closes it, or gives up and
     // nothing has changed.
-    while (view.IsExcelOpen())
-        if (!jx::ShowMessage(kExcelOpenQuestion, kSetupCaption, 1)) return false;
+    // Unattended, nobody could close it: the run ends at once and says why.
+    while (view.IsExcelOpen()) {
+        if (jx::IsQuiet()) {
+            run.exitCode = jx::exit_codes::kExcelRunning;
+            return false;
+        }
+        if (!jx::ShowMessage(kExcelOpenQuestion, kSetupCaption, 1)) {
+            run.exitCode = jx::exit_codes::kDeclined;
+            return false;
+        }
+    }
 
     if (!jx::FindMachineExcelFolder(kOldestOffice, run.excelFolder, jx::NonTextPath::Stop)) {
         ShowPlainMessage(kNoExcel);
+        run.exitCode = jx::exit_codes::kFailed;
         return false;
     }
     jx::SetProductValue(key, values::kExcelFolder, run.excelFolder);
@@ -233,9 +263,11 @@ void Install(SetupView& view, SetupRun& run) {
 
     run.baseFolder = jx::ChooseWritableFolder(jx::GetSharedDataFolder());
     if (!BaseFolderUsable(run.baseFolder)) {
-        // The outside chooser gets one chance to make the same base folder usable.
-        RunAndWait(kFolderChooser, veded.key, run.sourceFolder);
+        // The outside chooser gets one chance to make the same base folder usable; it asks the
+        // user, so an unattended run, with nobody to ask, goes without it.
+        if (!jx::IsQuiet()) RunAndWait(kFolderChooser, veded.key, run.sourceFolder);
         if (!BaseFolderUsable(run.baseFolder)) {
+            run.exitCode = jx::exit_codes::kFailed;
             jx::ShowMessage(kNotInstalled, kNotInstalledCaption);
             // The browser gets a working folder of its own: the installer's may be a folder that
             // whoever started it removes afterwards (the download's unpacked folder), which a
@@ -279,6 +311,7 @@ void Install(SetupView& view, SetupRun& run) {
     // Excel, started for the workbook below, inherits the install folder as its working folder.
     jx::SetWorkingFolder(run.installFolder);
     CreateDesktopShortcut(run, packageManagerPlaced);
+    WriteAppsEntry(run);
     view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters, {});
 }
 

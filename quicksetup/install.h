@@ -16,16 +16,19 @@ struct SetupRun {
     std::string installFolder;   // "<base>\VORN\JxViruv"
     std::string excelFolder;     // Excel's program folder as Office records it (trailing backslash)
     jx::ManagedStartup startup;  // the start-up folder the add-ins go into, decided once Excel is found
+    int exitCode = 0;            // what the run tells whoever started it (jx::exit_codes)
 };
 
-// The whole run: the start-up, then the install steps. The window closes when it returns.
-void RunSetup(SetupView& view);
+// The whole run: the start-up, then the install steps. The window closes when it returns. Its exit
+// code: done, declined (No while Excel was open), Excel running (unattended), or failed.
+int RunSetup(SetupView& view);
 
-// The start-up steps. False when the run ends here: the user answered No while Excel was open, or
-// no Excel is installed.
+// The start-up steps. False when the run ends here (its exit code in run): the user answered No
+// while Excel was open, Excel runs in an unattended run, or no Excel is installed.
 bool StartUp(SetupView& view, SetupRun& run);
 
-// The install steps 1 to 15. They stop early only when no usable base folder is found.
+// The install steps 1 to 15, and the entry in Windows' list of installed programs. They stop
+// early (failed) only when no usable base folder is found.
 void Install(SetupView& view, SetupRun& run);
 
 // The vendor web site's page that explains a failed install.

@@ -15,6 +15,8 @@ SetupWindow::SetupWindow() : Dialog(IDD_SETUP) {}
 
 int SetupWindow::IsExcelOpen() { return isExcelOpen(); }
 
+int UnattendedSetup::IsExcelOpen() { return isExcelOpen(); }
+
 void SetupWindow::DropTopmost() {
     SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -24,7 +26,7 @@ void SetupWindow::Open(const std::string& target, const std::string& parameters,
 }
 
 bool SetupWindow::OnInit() {
-    RunSetup(*this);
+    exitCode_ = RunSetup(*this);
     Close(IDCANCEL);
     return true;
 }

@@ -1,5 +1,6 @@
 // The installer's one window (dialog 102). It does all its work while it initialises and then
-// closes itself, so the user never sees it; the user meets only message boxes.
+// closes itself, so the user never sees it; the user meets only message boxes. An unattended run
+// has no window at all.
 #pragma once
 #include <string>
 
@@ -17,8 +18,23 @@ public:
     void DropTopmost() override;
     void Open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override;
 
+    int exitCode() const { return exitCode_; }
+
 protected:
     bool OnInit() override;
+
+private:
+    int exitCode_ = 0;
+};
+
+// The run without a window, for "/quiet": nothing stands above other windows, and nothing is
+// opened, neither the workbook (it would start Excel for nobody) nor the error page.
+class UnattendedSetup : public SetupView {
+public:
+    int IsExcelOpen() override;
+    void MakeTopmost() override {}
+    void DropTopmost() override {}
+    void Open(const std::string&, const std::string&, const std::string&) override {}
 };
 
 }  // namespace quicksetup

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
       googletest wine64 fonts-wine xvfb imagemagick fonts-dejavu-core
-      osslsigncode zip unzip openssl python3)
+      osslsigncode zip unzip openssl python3 python3-yaml)
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

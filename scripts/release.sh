@@ -5,7 +5,10 @@
 #   jx-viruv-x86.exe        the same for 32-bit Windows
 #   jx-viruv-<v>.zip        the Veded source folder, for administrators who deploy it themselves
 #   jx-viruv-<v>-x86.zip    the same with the 32-bit programs
-#   SHA256SUMS              one line per file of dist/ (cd dist && sha256sum -c SHA256SUMS)
+#   SHA256SUMS              one line per download and zip (cd dist && sha256sum -c SHA256SUMS)
+#   winget/                 the package manager's manifest of this release, ManifestVersion 1.10.0,
+#                           identifier VORN.JX-Veded, in its three files (version, defaultLocale,
+#                           installer), with the hashes of the two downloads as they are in dist/
 # <v> is the build setting JX_VERSION, read back from the build.
 #
 #   bash scripts/release.sh             installs what it needs, builds from the sources, writes dist/
@@ -19,6 +22,9 @@
 #                          (Authenticode, osslsigncode) before it is packed or zipped, and then each
 #                          download; without them nothing is signed (and the command says so)
 #   JX_SIGN_TIMESTAMP_URL  a time-stamp server (RFC 3161) to stamp every signature; none by default
+#   JX_DOWNLOAD_URL        the address the 64-bit download is published at, as the winget manifest
+#                          gives it; https://<JX_VENDOR_HOST>/downloads/vorn/jx-viruv.exe by default
+#   JX_DOWNLOAD_URL_X86    the same for the 32-bit download (.../downloads/vorn/jx-viruv-x86.exe)
 #   JX_DIST_DIR            where to write instead of dist/
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,9 +37,26 @@ if [ $build = 1 ]; then
   "$top/scripts/deps.sh"
   "$top/scripts/build.sh" deliverables
 fi
-version=$(sed -n 's/^JX_VERSION:[A-Z]*=//p' "$B/CMakeCache.txt")
+# A setting of the build, as its cache holds it.
+setting() { sed -n "s/^$1:[A-Z]*=//p" "$B/CMakeCache.txt"; }
+version=$(setting JX_VERSION)
 if [ -z "$version" ]; then echo "release: $B has no JX_VERSION; build first" >&2; exit 1; fi
-release_dir=$(sed -n 's/^JX_RELEASE_DIR:[A-Z]*=//p' "$B/CMakeCache.txt")
+release_dir=$(setting JX_RELEASE_DIR)
+host=$(setting JX_VENDOR_HOST)
+if [ -z "$host" ]; then echo "release: $B has no JX_VENDOR_HOST" >&2; exit 1; fi
+# The manifest's publisher is the company of the programs' version information. That is a plain
+# variable of the build's sources, not a cached setting, so it is read from those sources.
+deliverables_cmake="$(setting CMAKE_HOME_DIRECTORY)/cmake/JXDeliverables.cmake"
+publisher=$(sed -n 's/^set(JX_COMPANY_NAME "\(.*\)")$/\1/p' "$deliverables_cmake" 2>/dev/null || true)
+if [ -z "$publisher" ]; then echo "release: no JX_COMPANY_NAME in $deliverables_cmake" >&2; exit 1; fi
+url64=${JX_DOWNLOAD_URL:-https://$host/downloads/vorn/jx-viruv.exe}
+url32=${JX_DOWNLOAD_URL_X86:-https://$host/downloads/vorn/jx-viruv-x86.exe}
+for url in "$url64" "$url32"; do
+  case "$url" in
+    http://?* | https://?*) ;;
+    *) echo "release: a download address must start with https:// or http:// ('$url' does not)" >&2; exit 1 ;;
+  esac
+done
 
 signing=0
 if [ -n "${JX_SIGN_PFX:-}" ] || [ -n "${JX_SIGN_PASSWORD_FILE:-}" ]; then
@@ -103,9 +126,120 @@ if [ $signing = 1 ]; then
 fi
 
 (cd "$dist" && sha256sum jx-viruv.exe jx-viruv-x86.exe "jx-viruv-$version.zip" "jx-viruv-$version-x86.zip" >SHA256SUMS)
+
+# A YAML double-quoted scalar: a version such as 7.1 must stay a string, and an address may hold
+# characters that mean something to YAML.
+yaml_string() {
+  local value=${1//\\/\\\\}
+  printf '"%s"' "${value//\"/\\\"}"
+}
+
+# The winget manifest, written last: its hashes are those of the downloads exactly as they are in
+# dist/, signed when signing is on. winget wants them in capitals.
+#
+# Scope and elevation: the installer never asks for elevation itself; what it installs for depends on
+# how it is started. Elevated (an administrator, the system account) it writes its settings and the
+# uninstall entry under HKEY_LOCAL_MACHINE and puts the add-ins into Excel's own start-up folder for
+# every user; not elevated it writes them under HKEY_CURRENT_USER, for that user alone. So each
+# download is listed twice: Scope machine, which it only is when winget runs it elevated
+# (elevationRequired), and Scope user, which it only is when winget does not (elevationProhibited:
+# started elevated, the same file installs for the machine). elevatesSelf would be untrue. The user
+# entry comes first, so that a winget run that asks for no scope takes the install needing no
+# elevation.
+winget_manifest() {
+  local folder=$1 id=VORN.JX-Veded package=JX-Veded schema=https://aka.ms/winget-manifest
+  local v sha64 sha32 arch url sha scope
+  v=$(yaml_string "$version")
+  sha64=$(sha256sum "$dist/jx-viruv.exe" | awk '{ print toupper($1) }')
+  sha32=$(sha256sum "$dist/jx-viruv-x86.exe" | awk '{ print toupper($1) }')
+  mkdir -p "$folder"
+
+  cat >"$folder/$id.yaml" <<EOF
+# yaml-language-server: \$schema=$schema.version.1.10.0.schema.json
+
+PackageIdentifier: $id
+PackageVersion: $v
+DefaultLocale: en-US
+ManifestType: version
+ManifestVersion: 1.10.0
+EOF
+
+  cat >"$folder/$id.locale.en-US.yaml" <<EOF
+# yaml-language-server: \$schema=$schema.defaultLocale.1.10.0.schema.json
+
+PackageIdentifier: $id
+PackageVersion: $v
+PackageLocale: en-US
+Publisher: $(yaml_string "$publisher")
+PublisherUrl: $(yaml_string "https://$host")
+PackageName: $package
+PackageUrl: $(yaml_string "https://$host")
+License: Proprietary
+ShortDescription: Excel add-in of the JX family (Veded) with its package manager
+ManifestType: defaultLocale
+ManifestVersion: 1.10.0
+EOF
+
+  # /quiet: no window and no box, the outcome in the exit code. 32 is Excel running, so that the
+  # add-ins cannot be put in place. A reinstall over the old version is how it upgrades.
+  {
+    cat <<EOF
+# yaml-language-server: \$schema=$schema.installer.1.10.0.schema.json
+
+PackageIdentifier: $id
+PackageVersion: $v
+InstallerType: exe
+InstallModes:
+  - interactive
+  - silent
+  - silentWithProgress
+InstallerSwitches:
+  Silent: /quiet
+  SilentWithProgress: /quiet
+ExpectedReturnCodes:
+  - InstallerReturnCode: 1602
+    ReturnResponse: cancelledByUser
+  - InstallerReturnCode: 1603
+    ReturnResponse: contactSupport
+  - InstallerReturnCode: 32
+    ReturnResponse: packageInUse
+UpgradeBehavior: install
+ProductCode: $package
+AppsAndFeaturesEntries:
+  - DisplayName: $package
+    Publisher: $(yaml_string "$publisher")
+    DisplayVersion: $v
+    ProductCode: $package
+    InstallerType: exe
+Installers:
+EOF
+    for arch in x64 x86; do
+      url=$url64 sha=$sha64
+      if [ $arch = x86 ]; then url=$url32 sha=$sha32; fi
+      for scope in "user elevationProhibited" "machine elevationRequired"; do
+        set -- $scope
+        cat <<EOF
+  - Architecture: $arch
+    Scope: $1
+    ElevationRequirement: $2
+    InstallerUrl: $(yaml_string "$url")
+    InstallerSha256: $sha
+EOF
+      done
+    done
+    cat <<EOF
+ManifestType: installer
+ManifestVersion: 1.10.0
+EOF
+  } >"$folder/$id.installer.yaml"
+}
+winget_manifest "$dist/winget"
+
 chmod 755 "$dist"
 rm -rf "$final"
 mv "$dist" "$final"
 trap - EXIT
 echo "Release $version in $final:"
-ls -l "$final" | sed 1d | awk '{ printf "  %10s  %s\n", $5, $9 }'
+(cd "$final" && find . -type f | sed 's|^\./||' | sort | while read -r file; do
+  printf '  %10s  %s\n' "$(stat -c %s "$file")" "$file"
+done)

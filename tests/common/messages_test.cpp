@@ -1,6 +1,11 @@
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "world.h"
 
 #include "messages.h"
+#include "trace.h"
 
 using namespace jxtest;
 
@@ -29,6 +34,37 @@ TEST_F(Messages, AskYesNoDefaultsToNoAndAnswersOneOnlyForYes) {
 }
 
 // --- Diagnostic switch file -------------------------------------------------------------------
+
+// Unattended, no box reaches anyone (not even the test's handler), and each takes the answer that
+// changes nothing; the trace still tells support what was asked.
+TEST_F(Messages, UnattendedBoxesAreAnsweredWithWhatChangesNothing) {
+    const struct {
+        UINT flags;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_YESNO | MB_DEFBUTTON1, IDNO},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, IDABORT},
+    };
+    std::vector<std::string> traces;
+    jx::SetTraceSink([&](const std::string& line) { traces.push_back(line); });
+    jx::SetQuiet(true);
+    for (const auto& c : cases) {
+        jx::BoxRequest box;
+        box.text = "Continue?";
+        box.flags = c.flags;
+        EXPECT_EQ(jx::ShowBox(box), c.answer) << std::hex << c.flags;
+    }
+    EXPECT_EQ(jx::ShowMessage("Exit Excel", nullptr, 1), 0);
+    jx::SetQuiet(false);
+    jx::SetTraceSink(nullptr);
+    EXPECT_TRUE(Boxes().shown().empty());
+    ASSERT_EQ(traces.size(), std::size(cases) + 1);
+    EXPECT_NE(traces.back().find("Exit Excel"), std::string::npos) << traces.back();
+}
 
 TEST_F(Messages, MessageLevelIsTheFirstLinesNumber) {
     struct Case {

@@ -21,10 +21,11 @@ using jxtest::Listing;
 
 constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
 const char* const kTitle = "JX-Veded Setup";
+constexpr DWORD kFailed = 1603;  // Windows Installer's "the install failed"
 
 // "name=value" lines of the stand-in installer's mark; "file" lines collected by name.
 struct Mark {
-    std::string program, folder;
+    std::string program, folder, line;
     std::map<std::string, unsigned long> files;  // relative name -> size
 };
 
@@ -39,6 +40,7 @@ Mark ReadMark(const std::string& path) {
         start = end + 2;
         if (line.rfind("program=", 0) == 0) mark.program = line.substr(8);
         else if (line.rfind("folder=", 0) == 0) mark.folder = line.substr(7);
+        else if (line.rfind("line=", 0) == 0) mark.line = line.substr(5);
         else if (line.rfind("file=", 0) == 0) {
             const size_t blank = line.rfind(' ');
             mark.files[line.substr(5, blank - 5)] = std::stoul(line.substr(blank + 1));
@@ -79,11 +81,12 @@ protected:
     // Runs a download with TMP and TEMP at the folder; its process id and exit code. A box it
     // shows fails the run (the stand-in download shows none).
     DWORD Run(const std::string& download, const std::string& tempFolder,
-              std::vector<std::pair<std::string, std::string>> environment, DWORD* processId = nullptr) {
+              std::vector<std::pair<std::string, std::string>> environment, DWORD* processId = nullptr,
+              const std::string& arguments = {}) {
         environment.insert(environment.end(),
                            {{"TMP", tempFolder}, {"TEMP", tempFolder}, {"JX_STANDIN_MARK_FOLDER", marks}});
         robot::Process run;
-        EXPECT_TRUE(run.Start(download, scratch, {}, environment));
+        EXPECT_TRUE(run.Start(download, scratch, arguments, environment));
         if (processId) *processId = run.id();
         DWORD code = 0xFFFFFFFF;
         EXPECT_TRUE(run.WaitExit(kRunTimeoutMs, &code)) << robot::Describe(run.id());
@@ -110,7 +113,23 @@ TEST_F(Download, RunsTheInstallerInANewFolderOfItsOwnEndsWithItsExitCodeAndTakes
         EXPECT_EQ(Lower(mark.folder), Lower(own));
         EXPECT_EQ(mark.files, PackedFolder()) << "every packed file, under its own name, with its own size";
         EXPECT_EQ(mark.files.count("Samples\\QB_Notes.xls"), 1u);
+        EXPECT_EQ(Lower(mark.line), Lower("\"" + own + "\\JXViruvSetup.exe\"")) << "no argument of its own";
         EXPECT_TRUE(Listing(temp).empty()) << "left in the temporary folder: " << *Listing(temp).begin();
+    }
+}
+
+// Unattended, the installer runs unattended too, and its code is still the download's.
+TEST_F(Download, QuietlyTheInstallerRunsQuietlyAndItsCodeIsPassedOn) {
+    for (const DWORD chosen : {0ul, 32ul, 1603ul}) {
+        SCOPED_TRACE("the installer ends with " + std::to_string(chosen));
+        DWORD id = 0;
+        EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp,
+                      {{"JX_STANDIN_EXIT_CODE", std::to_string(chosen)}}, &id, "/quiet"),
+                  chosen);
+        const std::string own = temp + "\\JX-Veded-" + std::to_string(id);
+        EXPECT_EQ(Lower(ReadMark(marks + "\\installer.started").line),
+                  Lower("\"" + own + "\\JXViruvSetup.exe\" /quiet"));
+        EXPECT_TRUE(Listing(temp).empty());
     }
 }
 
@@ -175,10 +194,24 @@ TEST_F(Download, WhenItCannotUnpackItSaysSoOnceInstallsNothingAndLeavesNothing) 
     ASSERT_TRUE(robot::Answer(box, IDOK));
     DWORD code = 0;
     ASSERT_TRUE(run.WaitExit(kRunTimeoutMs, &code)) << "a second box? " << robot::Describe(run.id());
-    EXPECT_EQ(code, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(code, kFailed) << "the install failed, whatever Windows' error was";
 
     EXPECT_FALSE(Exists(missing));
     EXPECT_FALSE(jxtest::RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\VORN"));
+    EXPECT_EQ(Listing(scratch), (std::set<std::string>{"AppData", "Profile", "AllUsers", "Temp", "Marks"}));
+}
+
+// Unattended, the same failure shows nothing and still says so in its code.
+TEST_F(Download, QuietlyWhenItCannotUnpackItShowsNothingAndFails) {
+    const std::string missing = Path("Missing");
+    robot::WindowRecorder windows(0);
+    robot::Process run;
+    ASSERT_TRUE(run.Start(std::string(JX_DOWNLOADS_FOLDER) + "\\jx-viruv.exe", scratch, "/quiet",
+                          {{"TMP", missing}, {"TEMP", missing}}));
+    DWORD code = 0;
+    ASSERT_TRUE(run.WaitExit(kRunTimeoutMs, &code));  // dispatching messages: the recorder sees every window
+    EXPECT_EQ(code, kFailed);
+    EXPECT_TRUE(windows.Seen().empty()) << testing::PrintToString(windows.Seen());
     EXPECT_EQ(Listing(scratch), (std::set<std::string>{"AppData", "Profile", "AllUsers", "Temp", "Marks"}));
 }
 

@@ -15,7 +15,7 @@
 
 #include "catalog.h"
 #include "child_processes.h"
-#include "links.h"
+#include "unchangeable.h"
 #include "robot_gtest.h"
 #include "world.h"
 
@@ -29,6 +29,8 @@ const char* const kQuestion = "Are you sure?";
 const char* const kCopyName = "JXDelete.exe";
 const char* const kMarkExtension = ".started";
 constexpr int kNoProduct = -1;
+// The launcher's exit codes: Windows Installer's for a declined and a failed uninstall.
+constexpr DWORD kDone = 0, kDeclined = 1602, kFailed = 1603;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -129,15 +131,18 @@ protected:
     void InstallAll() { InstallAllBut(kNoProduct); }
 
     // Copies the real launcher under this file name and starts it with the world's folders.
-    void Launch(const std::string& fileName, const std::string& profile) {
+    void Launch(const std::string& fileName, const std::string& profile, const std::string& arguments = {},
+                const std::vector<std::pair<std::string, std::string>>& environment = {}) {
         const std::string folder = Path("Start Menu");
         jxtest::MakeFolders(folder);
         const std::string exe = folder + "\\" + fileName;
         ASSERT_TRUE(CopyFileA((jxtest::DeliverablesFolder() + "\\JXDelete.exe").c_str(), exe.c_str(), FALSE))
             << "the launcher cannot be copied to " << exe;
         createdBefore_ = ProcessesCreated();
-        ASSERT_TRUE(app.Start(exe, scratch, {},
-                              {{"USERPROFILE", profile}, {"ALLUSERSPROFILE", allUsers}, {"APPDATA", appData}}));
+        std::vector<std::pair<std::string, std::string>> variables = {
+            {"USERPROFILE", profile}, {"ALLUSERSPROFILE", allUsers}, {"APPDATA", appData}};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        ASSERT_TRUE(app.Start(exe, scratch, arguments, variables));
     }
     void Launch(const std::string& fileName) { Launch(fileName, userProfile); }
 
@@ -174,12 +179,25 @@ protected:
         ASSERT_TRUE(robot::Answer(box, answer));
     }
 
+    // Runs the launcher unattended under this file name, recording every window any program shows
+    // meanwhile (none may be missed: the recorder runs before the start); its exit code.
+    DWORD LaunchQuietly(const std::string& fileName,
+                        const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        robot::WindowRecorder windows(0);
+        Launch(fileName, userProfile, "/quiet", environment);
+        // Waiting dispatches this thread's messages, so each window is recorded while it exists.
+        DWORD code = 0xFFFFFFFF;
+        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+        shown = windows.Seen();
+        return code;
+    }
+
     // Waits for the launcher to end by itself (a box still waiting would keep it) and for what
     // it started to have run: a program it started either still runs or has left its mark.
-    void Finish() {
+    void Finish(DWORD expectedCode = kDone) {
         DWORD code = 1;
         ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
-        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(code, expectedCode);
         ASSERT_TRUE(robot::WaitFor([&] { return !jxtest::ChildRunning(app.id()); }, kRunTimeoutMs,
                                    "the programs the launcher started to end"));
     }
@@ -235,6 +253,7 @@ protected:
 
     std::string sharedData, packageManager, copy;
     robot::Process app;
+    std::vector<std::string> shown;
 
 private:
     std::string standin_;
@@ -262,7 +281,7 @@ TEST_P(LauncherConfirmation, AsksForTheProductOfItsNameAndStartsItsUninstallerOn
     InstallAll();
     ASSERT_NO_FATAL_FAILURE(Launch(c.fileName));
     ASSERT_NO_FATAL_FAILURE(AnswerQuestion(p, c.answer));
-    ASSERT_NO_FATAL_FAILURE(Finish());
+    ASSERT_NO_FATAL_FAILURE(Finish(c.answer == IDYES ? kDone : kDeclined));
 
     if (c.answer == IDYES) {
         EXPECT_TRUE(jxtest::ReadTextFile(copy) == UninstallerOf(p))
@@ -316,6 +335,39 @@ TEST_F(LauncherEndToEnd, YesReplacesAnOlderCopyInTheProfileFolder) {
     ExpectOnlyStarted(copy);
 }
 
+// ---- Unattended ("/quiet") ------------------------------------------------------------------------
+
+// The switch is the confirmation: no question. The uninstaller's copy runs unattended too, the
+// launcher waits for it, and its exit code is the launcher's.
+TEST_F(LauncherEndToEnd, QuietlyTheUninstallerRunsQuietlyAndItsCodeIsPassedOn) {
+    const Product& veded = kProducts[jx::kVeded];
+    InstallAll();
+    const std::string mark = userProfile + "\\JXDelete" + kMarkExtension;
+    for (const DWORD chosen : {0ul, 32ul, 1603ul}) {
+        SCOPED_TRACE("the uninstaller ends with " + std::to_string(chosen));
+        DeleteFileA(mark.c_str());
+        EXPECT_EQ(LaunchQuietly(veded.launcherName, {{"JX_STANDIN_EXIT_CODE", std::to_string(chosen)}}), chosen);
+        EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+        EXPECT_TRUE(jxtest::ReadTextFile(copy) == UninstallerOf(veded));
+        const std::vector<Mark> marks = Marks();
+        ASSERT_EQ(marks.size(), 1u) << "the launcher ended before its uninstaller; " << Describe(marks);
+        std::string rest;
+        EXPECT_EQ(Lower(ProgramOf(marks[0].commandLine, &rest)), Lower(copy));
+        EXPECT_EQ(rest, " /quiet");
+    }
+}
+
+// A paused product is uninstalled from the package manager, where a user chooses: unattended,
+// nothing starts, and the code says it was not done.
+TEST_F(LauncherEndToEnd, QuietlyAPausedProductIsNotUninstalled) {
+    const Product& veded = kProducts[jx::kVeded];
+    InstallAllBut(jx::kVeded);
+    Install(veded, false);
+    EXPECT_EQ(LaunchQuietly(veded.launcherName), kFailed);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    ExpectNothingStarted();
+}
+
 // ---- Products that are not installed: the package manager --------------------------------------
 
 struct ManagerCase {
@@ -339,7 +391,7 @@ TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
     if (c.othersInstalled) InstallAllBut(c.row);
     if (c.paused) Install(p, false);
     ASSERT_NO_FATAL_FAILURE(Launch(c.fileName));
-    ASSERT_NO_FATAL_FAILURE(Finish());  // a question would keep it waiting
+    ASSERT_NO_FATAL_FAILURE(Finish(c.opens ? kDone : kFailed));  // a question would keep it waiting
 
     if (c.opens) ExpectOnlyStarted(packageManager);
     else ExpectNothingStarted();
@@ -372,7 +424,7 @@ TEST_F(LauncherEndToEnd, AnotherUsersProgramInThePackageManagersPlaceIsNotStarte
     jxtest::UnchangeableFile unchangeable(packageManager);
     ASSERT_TRUE(unchangeable.made());
     ASSERT_NO_FATAL_FAILURE(Launch(dida.launcherName));
-    ASSERT_NO_FATAL_FAILURE(Finish());
+    ASSERT_NO_FATAL_FAILURE(Finish(kFailed));
 
     ExpectNothingStarted();
     EXPECT_FALSE(jxtest::Exists(copy));
@@ -487,7 +539,7 @@ TEST_P(LauncherFailedCopy, StartsNothingAndShowsNothing) {
 
     ASSERT_NO_FATAL_FAILURE(Launch(veded.launcherName, profile));
     ASSERT_NO_FATAL_FAILURE(AnswerQuestion(veded, IDYES));
-    ASSERT_NO_FATAL_FAILURE(Finish());  // a further box would keep it waiting
+    ASSERT_NO_FATAL_FAILURE(Finish(kFailed));  // a further box would keep it waiting
 
     ExpectNothingStarted();
     EXPECT_TRUE(jxtest::ReadTextFile(copy) == older) << "the older copy was replaced";

@@ -184,6 +184,8 @@ struct Machine {
 class LifeCycle : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Unbuffered: should the program end abruptly, what it printed so far still reaches CTest.
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
         robot::ReportToGoogleTest();
         download = Env("JX_VEDED_DOWNLOAD");
         marks = Env("JX_LIFECYCLE_MARKS");
@@ -256,6 +258,17 @@ protected:
             for (const char* addin : {zadavo.addin, jx::kCommonAddin})
                 ASSERT_TRUE(CopyFileTo(zadavoFolder + "\\" + addin, start + "\\" + addin));
         if (standardUser) jxtest::RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
+        // Windows' list of installed programs, which a user's Windows has under both roots and in
+        // both views (software installed for the machine and for the user lists itself there); a
+        // Wine prefix has it in the 64-bit view only. Only an entry may be left behind, not the list.
+        for (const auto& [root, view] :
+             {std::pair{HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY}, std::pair{HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY},
+              std::pair{HKEY_CURRENT_USER, 0}}) {
+            HKEY list = nullptr;
+            ASSERT_EQ(RegCreateKeyExA(root, kAppsEntriesKey, 0, nullptr, 0, KEY_WRITE | view, nullptr, &list, nullptr),
+                      ERROR_SUCCESS);
+            RegCloseKey(list);
+        }
         jxtest::RegSet(settingsRoot, Key(zadavo), "Installfolder", zadavoFolder);
         jxtest::RegSet(settingsRoot, Key(zadavo), "Installed", "11/2/2026");
         jxtest::RegSet(settingsRoot, kMakerKey, "ExcelFolder", excelFolder);
@@ -294,6 +307,8 @@ protected:
     }
     std::string Setting(const jx::Product& p, const char* name) const { return RegGet(settingsRoot, Key(p), name); }
 
+    static constexpr const char* kAppsEntriesKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
     Machine Take() const {
         Machine m;
         // Excel's command-bar state is Excel's own and is compared bar by bar. The compatibility
@@ -305,7 +320,9 @@ protected:
             {"HKLM32", HKEY_LOCAL_MACHINE}, {"HKLM64", HKEY_LOCAL_MACHINE}, {"HKCU", HKEY_CURRENT_USER}};
         for (const auto& [name, root] : roots) {
             const REGSAM view = root == HKEY_CURRENT_USER ? 0 : name[4] == '3' ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
-            for (const char* key : {kMakerKey, "Software\\Test", kOfficeKey}) trees.push_back({name, root, view, key});
+            // Windows' list of installed programs too: an entry left behind is residue like any key.
+            for (const char* key : {kMakerKey, "Software\\Test", kOfficeKey, kAppsEntriesKey})
+                trees.push_back({name, root, view, key});
             tops.push_back({name, root, view, "Software"});
         }
         m.keys = lifecycle::TakeKeys(trees);

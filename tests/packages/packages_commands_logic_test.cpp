@@ -21,7 +21,7 @@
 #include "catalog.h"
 #include "commands.h"
 #include "files.h"
-#include "links.h"
+#include "unchangeable.h"
 #include "main_view.h"
 #include "main_window.h"
 #include "resource.h"

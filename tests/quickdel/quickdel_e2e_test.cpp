@@ -9,6 +9,7 @@
 
 #include "placed_files.h"
 #include "quickdel_world.h"
+#include "unchangeable.h"
 #include "robot_gtest.h"
 
 using namespace jxtest;
@@ -19,6 +20,9 @@ namespace {
 constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
 
 const char* const kDoneText = "JX-Veded has been uninstalled";
+// The uninstaller's exit codes: Windows Installer's for a declined and a failed uninstall, and
+// Windows' "file in use" for an Excel holding the add-in when nobody is there to close it.
+constexpr DWORD kDone = 0, kDeclined = 1602, kFailed = 1603, kExcelRunning = 32;
 const char* const kWarningText = "Exit Excel to Uninstall JX-Veded";
 
 class QuickdelEndToEnd : public VededWorld {
@@ -47,17 +51,31 @@ protected:
         ASSERT_TRUE(robot::Answer(box, button));
     }
 
-    void ExpectEndedWithCodeZero() {
+    void ExpectEndedWithCode(DWORD expected) {
         DWORD code = 1;
         ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
-        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(code, expected);
+    }
+
+    // Runs the uninstaller unattended as the launcher does ("/quiet", a copy in the profile
+    // folder), recording every window any program shows meanwhile; its exit code.
+    DWORD RunQuietly() {
+        robot::WindowRecorder windows(0);
+        const std::string copy = userProfile + "\\JXDelete.exe";
+        EXPECT_TRUE(CopyFileA((DeliverablesFolder() + "\\JXViruvDel.exe").c_str(), copy.c_str(), FALSE));
+        if (!app.Start(copy, scratch, "/quiet")) return 0xFFFFFFFF;
+        // Waiting dispatches this thread's messages, so each window is recorded while it exists.
+        DWORD code = 0xFFFFFFFF;
+        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+        shown = windows.Seen();
+        return code;
     }
 
     // Runs the uninstaller to its final message and its end.
     void RunToTheEnd() {
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NO_FATAL_FAILURE(AnswerBox(kDoneText, "JX-Veded Uninstall", IDOK));
-        ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+        ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kDone));
     }
 
     void ExpectVededGone() {
@@ -67,6 +85,7 @@ protected:
         EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));
         EXPECT_FALSE(Exists(excelStartup + "\\JXViruv"));
         EXPECT_FALSE(Exists(uninstallShortcut));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry)) << "Windows' list still shows it";
         const exceldouble::State bars = exceldouble::ReadState();
         EXPECT_TRUE(bars.Find("JX-Veded")->deleted);
         EXPECT_EQ(bars.Find("cell")->resets, 1);
@@ -74,6 +93,7 @@ protected:
     }
 
     robot::Process app;
+    std::vector<std::string> shown;
 };
 
 TEST_F(QuickdelEndToEnd, AsTheLastProductTheFamilyLeavesNothingBehind) {
@@ -150,7 +170,7 @@ TEST_F(QuickdelEndToEnd, WhileExcelHoldsTheAddinNoLeavesTheSettingsAndTheInstall
     ASSERT_TRUE(excel.ready()) << excel.error();
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(AnswerBox(kWarningText, "JX-Veded Uninstall Warning", IDNO));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kDeclined));
 
     EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
     EXPECT_EQ(Setting(kVededKey, "DemoMode"), "1");
@@ -180,7 +200,7 @@ TEST_F(QuickdelEndToEnd, YesAsksAgainUntilExcelLetsGoThenTheUninstallRuns) {
     excel.Stop();
     ASSERT_TRUE(robot::Answer(again, IDYES));
     ASSERT_NO_FATAL_FAILURE(AnswerBox(kDoneText, "JX-Veded Uninstall", IDOK));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kDone));
     ExpectVededGone();
 }
 
@@ -224,7 +244,7 @@ TEST_F(QuickdelEndToEnd, StartedFromInsideTheInstallFolderOnlyItsOwnFileStays) {
     ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\JXViruvDel.exe").c_str(), own.c_str(), FALSE));
     ASSERT_TRUE(app.Start(own, installFolder, {}, {}));
     ASSERT_NO_FATAL_FAILURE(AnswerBox(kDoneText, "JX-Veded Uninstall", IDOK));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kDone));
 
     EXPECT_EQ(Listing(installFolder), std::set<std::string>{"JXViruvDel.exe"});
     EXPECT_FALSE(VededKeyExists());
@@ -247,7 +267,7 @@ TEST_F(QuickdelEndToEnd, AnAddinCopyThatMayNotBeRemovedIsNamedAndNothingMoreChan
     ASSERT_TRUE(app.Start(addin, scratch, {}, {}));
     ASSERT_NO_FATAL_FAILURE(AnswerBox("JX-Veded cannot be uninstalled: " + addin + " cannot be removed.",
                                       "JX-Veded Uninstall Warning", IDOK));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kFailed));
 
     EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
     EXPECT_EQ(Setting(kVededKey, "JXQNet"), "1");
@@ -257,6 +277,38 @@ TEST_F(QuickdelEndToEnd, AnAddinCopyThatMayNotBeRemovedIsNamedAndNothingMoreChan
     for (const auto& folder : {excelStartup, userStartup}) EXPECT_TRUE(Exists(folder + "\\jxpause.xla")) << folder;
     EXPECT_TRUE(Exists(uninstallShortcut));
     EXPECT_TRUE(exceldouble::ReadCallLog().empty()) << "no Excel was started";
+}
+
+// ---- Unattended ("/quiet") ------------------------------------------------------------------------
+
+TEST_F(QuickdelEndToEnd, QuietlyItUninstallsWithoutAWindowOrABox) {
+    InstallVeded();
+    EXPECT_EQ(RunQuietly(), kDone);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    ExpectVededGone();
+}
+
+TEST_F(QuickdelEndToEnd, QuietlyExcelHoldingTheAddinEndsTheRunWithItsOwnCode) {
+    InstallVeded();
+    exceldouble::RunningExcel excel({excelStartup + "\\JXViruv.xla"});
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    EXPECT_EQ(RunQuietly(), kExcelRunning);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
+    EXPECT_TRUE(Exists(installFolder + "\\JX-Veded.xls"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry));
+}
+
+// An install folder this user may not change (an administrator's install): nothing goes.
+TEST_F(QuickdelEndToEnd, QuietlyWhatCannotBeUninstalledFailsWithNothingChanged) {
+    InstallVeded();
+    UnchangeableFolder adminsFolder(installFolder);
+    ASSERT_TRUE(adminsFolder.made());
+    EXPECT_EQ(RunQuietly(), kFailed);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
+    EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry));
 }
 
 // ---- Install folders that are no product folder of the maker ----------------------------------
@@ -306,7 +358,7 @@ TEST_F(QuickdelEndToEnd, WhenExcelCannotBeStartedTheProgramEndsWithTheRestUndone
     ASSERT_NO_FATAL_FAILURE(Start({{"JX_EXCEL_DOUBLE_REFUSE", "80080005"}}));
     ASSERT_NO_FATAL_FAILURE(
         AnswerBox("CoCreateInstance() for \"Excel.Application\" failed. Err=80080005", "Error", IDOK));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kFailed)) << "half an uninstall is no success";
 
     // Done before Excel was needed: the add-ins, the product files, Veded's marks, the pause add-in.
     EXPECT_FALSE(Exists(excelStartup + "\\JXViruv.xla"));
@@ -324,13 +376,14 @@ TEST_F(QuickdelEndToEnd, WhenExcelCannotBeStartedTheProgramEndsWithTheRestUndone
     EXPECT_TRUE(Exists(makerFolder));
     EXPECT_FALSE(exceldouble::ReadState().Find("JX-Veded")->deleted);
     EXPECT_EQ(exceldouble::ReadState().Find("cell")->resets, 0);
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry)) << "listed while its key stays";
 }
 
 TEST_F(QuickdelEndToEnd, AnExcelThatDoesNotKnowDeleteEndsTheProgramAfterItsMessage) {
     InstallVeded();
     ASSERT_NO_FATAL_FAILURE(Start({{"JX_EXCEL_DOUBLE_UNKNOWN", "Delete"}}));
     ASSERT_NO_FATAL_FAILURE(AnswerBox("Failed Autowrap", "JXViruvDel", IDOK));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCodeZero());
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kFailed));
 
     const exceldouble::State bars = exceldouble::ReadState();
     EXPECT_FALSE(bars.Find("JX-Veded")->deleted);

@@ -23,6 +23,9 @@ using namespace jxtest;
 constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;  // a whole install: copies, two shortcuts, a shell start
 constexpr DWORD kBoxTimeoutMs = robot::kProgramTimeoutMs;
 constexpr DWORD kDllNotFound = 0xC0000135;  // the exit status of a program whose library is missing
+// The installer's exit codes: Windows Installer's for a declined and a failed install, and
+// Windows' "file in use" for an Excel that runs when nobody is there to close it.
+constexpr DWORD kDeclined = 1602, kFailed = 1603, kExcelRunning = 32;
 
 const char* const kWorkbookClass = "JXTest.VededWorkbook";
 const char* const kClasses = "Software\\Classes\\";
@@ -167,8 +170,29 @@ protected:
         EXPECT_NE(line.find("JXViruv.xls"), std::string::npos) << "the parameters: " << line;
     }
 
+    // Runs the installer unattended in the source folder, recording every window any program
+    // shows meanwhile (the recorder runs before the start, so none is missed); its exit code.
+    DWORD RunQuietly(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        robot::WindowRecorder windows(0);
+        dateBefore = jx::GetInstallDateString();
+        if (!app.Start(source + "\\JXViruvSetup.exe", source, "/quiet", environment)) return 0xFFFFFFFF;
+        // Waiting dispatches this thread's messages, so each window is recorded while it exists.
+        DWORD code = 0xFFFFFFFF;
+        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+        dateAfter = jx::GetInstallDateString();
+        shown = windows.Seen();
+        return code;
+    }
+
+    // Nothing of an unattended run reached the screen: no window, no box, no workbook, no page.
+    void ExpectNothingShown() {
+        EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+        EXPECT_FALSE(RecorderRunning() || Exists(workbookOpened) || Exists(pageOpened));
+    }
+
     robot::Process app;
     std::string workbookOpened, pageOpened, dateBefore, dateAfter;
+    std::vector<std::string> shown;
 
 private:
     std::vector<std::unique_ptr<ClassesValue>> handlers_;
@@ -256,9 +280,10 @@ TEST_F(SetupEndToEnd, WhileExcelRunsYesAsksAgainAndNoEndsWithNothingChanged) {
     EXPECT_TRUE(GetWindowLongA(again.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(again.caption, "JX-Veded Setup");
     ASSERT_TRUE(robot::Answer(again, IDNO));
-    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+    ASSERT_NO_FATAL_FAILURE(WaitEnd(kDeclined));
 
     EXPECT_FALSE(AnySettings());
+    EXPECT_FALSE(AnyAppsEntry());
     EXPECT_EQ(Listing(allUsers), allUsersBefore);
     EXPECT_FALSE(Exists(DesktopShortcut()));
     EXPECT_FALSE(Exists(workbookOpened));
@@ -304,7 +329,7 @@ TEST_F(SetupEndToEnd, WithoutARegisteredExcelTheMessageIsAllAndNothingIsWritten)
     ASSERT_NO_FATAL_FAILURE(Start());
 
     ASSERT_NO_FATAL_FAILURE(Answer("Unable to Identify valid Excel Version", "JXViruvSetup", IDOK));
-    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+    ASSERT_NO_FATAL_FAILURE(WaitEnd(kFailed));
 
     EXPECT_FALSE(AnySettings());
     EXPECT_FALSE(Exists(sharedData));
@@ -317,6 +342,53 @@ TEST_F(SetupEndToEnd, WithoutTheCompanionLibraryWindowsDoesNotStartTheInstaller)
     ASSERT_NO_FATAL_FAILURE(WaitEnd(kDllNotFound));
     EXPECT_FALSE(AnySettings());
     EXPECT_FALSE(Exists(sharedData));
+}
+
+// ---- Unattended ("/quiet") ------------------------------------------------------------------------
+
+TEST_F(SetupEndToEnd, QuietlyItInstallsEverythingButOpensNothing) {
+    EXPECT_EQ(RunQuietly(), 0u);
+    ExpectNothingShown();
+    ExpectFirstInstall(sharedData, dateBefore, dateAfter);
+}
+
+TEST_F(SetupEndToEnd, QuietlyARunningExcelEndsTheRunWithItsOwnCode) {
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    EXPECT_EQ(RunQuietly(), kExcelRunning);
+    ExpectNothingShown();
+    EXPECT_FALSE(AnySettings());
+    EXPECT_FALSE(AnyAppsEntry());
+}
+
+TEST_F(SetupEndToEnd, QuietlyWithoutExcelItFails) {
+    DeleteWorldKeys();
+    EXPECT_EQ(RunQuietly(), kFailed);
+    ExpectNothingShown();
+    EXPECT_FALSE(AnySettings());
+    EXPECT_FALSE(Exists(sharedData));
+}
+
+TEST_F(SetupEndToEnd, QuietlyWithoutAUsableFolderItFailsWithoutTheChooserOrThePage) {
+    RefuseWrites(sharedData);
+    RefuseWrites(userProfile);
+    ASSERT_TRUE(CopyFileA((ToolsFolder() + "\\standin.exe").c_str(), (source + "\\InstallDir.exe").c_str(), FALSE));
+    EXPECT_EQ(RunQuietly(), kFailed);
+    ExpectNothingShown();
+    EXPECT_FALSE(Exists(source + "\\InstallDir.started")) << "the chooser asks a user, and nobody is there";
+    ExpectOnlyStartUpValues();
+}
+
+// ---- A user without administrator rights ---------------------------------------------------------
+
+// The settings go to the user root, and so does the entry: Windows lists the product for this user.
+TEST_F(SetupEndToEnd, ForAUserWhoMayNotWriteTheMachineRootTheEntryIsTheUsers) {
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\Test", "CurrentUserSecurity", "1");
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_EQ(RegGet(HKEY_CURRENT_USER, "Software\\VORN\\JXViruv", "Installfolder"), installFolder);
+    ExpectAppsEntry(HKEY_CURRENT_USER, installFolder);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry, kView32));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry, kView64));
 }
 
 // ---- The base folder ----------------------------------------------------------------------------
@@ -339,7 +411,7 @@ TEST_F(SetupEndToEnd, ABaseFolderStillRefusedAfterTheChooserShowsTheMessageAndOp
     ASSERT_NO_FATAL_FAILURE(Start());
 
     ASSERT_NO_FATAL_FAILURE(Answer("Not able to Install in the designated folder", "JX-Veded Not Installed", IDOK));
-    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+    ASSERT_NO_FATAL_FAILURE(WaitEnd(kFailed));
 
     EXPECT_NE(ReadTextFile(source + "\\InstallDir.started").find("InstallDir.exe\" JXViruv"), std::string::npos);
     const std::string page = Opened(pageOpened);
@@ -375,7 +447,7 @@ TEST_F(SetupEndToEnd, TheDownloadLeavesNoFolderWhileTheErrorPageStaysOpen) {
     ASSERT_TRUE(robot::Answer(box, IDOK));
     const std::string page = Opened(pageOpened);
     EXPECT_NE(page.find("/products/JX-Viruv_install_error.html"), std::string::npos) << page;
-    ASSERT_NO_FATAL_FAILURE(WaitEnd());
+    ASSERT_NO_FATAL_FAILURE(WaitEnd(kFailed)) << "the installer's code, passed on";
 
     EXPECT_TRUE(RecorderRunning()) << "the browser ended before the download, so this shows nothing";
     for (const std::string& left : Listing(temp)) {

@@ -90,7 +90,7 @@ protected:
         jx::ResetSettingsState();
         jx::ResetMessageLevel();
         dateBefore = jx::GetInstallDateString();
-        quicksetup::RunSetup(view);
+        exitCode = quicksetup::RunSetup(view);
         dateAfter = jx::GetInstallDateString();
     }
 
@@ -105,6 +105,7 @@ protected:
 
     std::vector<int> excelOpen;  // the running-Excel test's answers for the next run
     RecordingView view;
+    int exitCode = -1;
     std::vector<int> waits;
     std::string dateBefore, dateAfter;
 };
@@ -168,6 +169,9 @@ TEST_F(SetupLogic, AStandardUserOnOfficeSixteenGetsTheAddinsInTheirOwnStartupFol
     EXPECT_EQ(RegGet(HKEY_CURRENT_USER, veded, "ExcelFolder"), office16 + "\\");
     EXPECT_EQ(RegGet(HKEY_CURRENT_USER, "Software\\VORN", "StartUpExcel"), userXLStart);
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\VORN")) << "nothing written at the machine root";
+    ExpectAppsEntry(HKEY_CURRENT_USER, installFolder);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry, kView32));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry, kView64));
     EXPECT_EQ(Listing(installFolder), FullInstallFolder());
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
 }
@@ -762,5 +766,71 @@ TEST_F(SetupLogic, AnInstallFolderTooLongForWindowsIsAFolderThatCannotBeUsed) {
     ExpectOnlyStartUpValues();
     EXPECT_TRUE(Listing(longShared).empty());
 }
+
+// ---- What a run tells whoever started it -----------------------------------------------------
+
+enum class Hindrance { None, ExcelRuns, NoExcel, NoFolder };
+
+struct OutcomeCase {
+    const char* name;
+    bool quiet;
+    Hindrance hindrance;
+    std::vector<int> answers;  // the boxes' answers, in order
+    int exitCode;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+// Every test starts with boxes shown (the clean world sets the unattended switch off).
+class SetupOutcome : public SetupLogic, public ::testing::WithParamInterface<OutcomeCase> {};
+
+// Each outcome has its code; an unattended run asks nothing and says nothing, and where Excel
+// runs it ends at once instead of asking to close it.
+TEST_P(SetupOutcome, EndsWithItsCode) {
+    const OutcomeCase& c = GetParam();
+    switch (c.hindrance) {
+    case Hindrance::None:
+        break;
+    case Hindrance::ExcelRuns:
+        excelOpen = {1, 1, 1};
+        break;
+    case Hindrance::NoExcel:
+        DeleteWorldKeys();
+        break;
+    case Hindrance::NoFolder:
+        RefuseWrites(sharedData);
+        RefuseWrites(userProfile);
+        break;
+    }
+    for (int answer : c.answers) Boxes().Answer(answer);
+    jx::SetQuiet(c.quiet);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_EQ(Boxes().shown().size(), c.answers.size());
+    EXPECT_EQ(Boxes().pending(), 0u);
+    const bool installed = c.exitCode == 0;
+    EXPECT_EQ(Value("Installfolder") == installFolder, installed);
+    EXPECT_EQ(AnyAppsEntry(), installed);
+    if (c.quiet && c.hindrance == Hindrance::ExcelRuns) {
+        EXPECT_EQ(view.events, (std::vector<std::string>{"topmost", "Excel open"})) << "asked once, then ended";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SetupOutcome,
+    ::testing::Values(
+        OutcomeCase{"Installed", false, Hindrance::None, {}, 0},
+        OutcomeCase{"NoWhileExcelRuns", false, Hindrance::ExcelRuns, {IDYES, IDNO}, 1602},
+        OutcomeCase{"NoExcel", false, Hindrance::NoExcel, {IDOK}, 1603},
+        OutcomeCase{"NoUsableFolder", false, Hindrance::NoFolder, {IDOK}, 1603},
+        OutcomeCase{"QuietlyInstalled", true, Hindrance::None, {}, 0},
+        OutcomeCase{"QuietlyWhileExcelRuns", true, Hindrance::ExcelRuns, {}, 32},
+        OutcomeCase{"QuietlyNoExcel", true, Hindrance::NoExcel, {}, 1603},
+        OutcomeCase{"QuietlyNoUsableFolder", true, Hindrance::NoFolder, {}, 1603}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

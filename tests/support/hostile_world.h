@@ -2,8 +2,8 @@
 // run on a damaged machine, the robot loop that plays the user, raw registry writes of any type
 // and shape, and the report of one line per case with a closing count.
 //
-// The promise: the program ended by itself (or was closed as a person closes it) with the exit
-// code 0 and no crash; every box it showed is one of its own texts; every add-in that existed
+// The promise: the program ended by itself (or was closed as a person closes it) with one of the
+// family's exit codes and no crash; every box it showed is one of its own texts; every add-in that existed
 // before still exists in a product folder or a start-up folder; files placed at the drive root,
 // in "\Samples" there, in the profile folder, the Windows and system folders and beside the
 // program are untouched; and a folder that holds an over-long path saw nothing new.
@@ -208,12 +208,13 @@ inline bool PlayUntil(const std::vector<robot::Process*>& apps, Player& player, 
 // The crash dialog Wine shows for an unhandled exception.
 inline bool CrashDialogShown() { return robot::FindAnyWindow("Program Error") != nullptr; }
 
-// Checks a run's end: ended in time with code 0, no crash dialog, every box one of the texts.
+// Checks a run's end: ended in time with one of the family's own exit codes (done, declined,
+// failed, Excel running: never a crash's status), no crash dialog, every box one of the texts.
 inline void ExpectCleanEnd(robot::Process& app, const Player& player, const std::vector<std::string>& texts,
                            DWORD timeoutMs) {
     DWORD code = 1;
     EXPECT_TRUE(app.WaitExit(timeoutMs, &code)) << "the program did not end by itself";
-    EXPECT_EQ(code, 0u) << "exit code 0x" << std::hex << code;
+    EXPECT_TRUE(code == 0 || code == 1602 || code == 1603 || code == 32) << "exit code 0x" << std::hex << code;
     EXPECT_FALSE(CrashDialogShown()) << "Wine's crash dialog";
     for (const auto& text : player.seen)
         EXPECT_TRUE(Allowed(text, texts)) << "a box not of the program: \"" << text << "\"";

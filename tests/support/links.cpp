@@ -7,35 +7,6 @@
 
 namespace jxtest {
 
-namespace {
-
-// Whether the file can be opened for writing.
-bool Writable(const std::string& path) {
-    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
-}
-
-}  // namespace
-
-UnchangeableFile::UnchangeableFile(const std::string& path) : path_(path) {
-    unixPath_ = UnixPath(path);
-    if (unixPath_.empty() || !Writable(path)) {
-        ADD_FAILURE() << "no writable file " << path << " to mark (not under Wine?)";
-        return;
-    }
-    made_ = StartUnix("chattr", {"+i", unixPath_}) && WaitUntil([&] { return !Writable(path_); });
-    if (!made_) ADD_FAILURE() << "could not make " << path << " unchangeable";
-}
-
-UnchangeableFile::~UnchangeableFile() {
-    if (!made_) return;
-    const bool gone = StartUnix("chattr", {"-i", unixPath_}) && WaitUntil([&] { return Writable(path_); });
-    if (!gone) ADD_FAILURE() << "could not take the unchangeable mark off " << path_;
-}
-
 bool HasReparseAttribute(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);

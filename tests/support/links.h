@@ -27,27 +27,6 @@ private:
     bool made_ = false;
 };
 
-// A file made unchangeable, as another user's file is to this user on a shared machine: Unix
-// `chattr +i`, which stops even the superuser the tests run as from replacing or removing it (a
-// read-only mark does not: the programs take it off, and Wine lets root write anyway). Wine's
-// delete of such a file reports success while the file stays, so only a copy's own result or a
-// look afterwards tells. The mark goes when the object does (else the scratch folder could not be
-// removed): keep it local to the test body. Made, and gone, when the file can no longer, or can
-// again, be opened for writing.
-class UnchangeableFile {
-public:
-    explicit UnchangeableFile(const std::string& path);
-    ~UnchangeableFile();
-    UnchangeableFile(const UnchangeableFile&) = delete;
-    UnchangeableFile& operator=(const UnchangeableFile&) = delete;
-
-    bool made() const { return made_; }
-
-private:
-    std::string path_, unixPath_;
-    bool made_ = false;
-};
-
 // Whether the path carries FILE_ATTRIBUTE_REPARSE_POINT, read independently of the code under test.
 bool HasReparseAttribute(const std::string& path);
 

@@ -80,6 +80,7 @@ protected:
                                                                          {"JXQTotal", "1"},
                                                                          {"JXQFit", "1"}};
         for (const auto& [name, value] : values) RegSet(HKEY_LOCAL_MACHINE, kVededKey, name, value);
+        RegSet(HKEY_LOCAL_MACHINE, kVededAppsEntry, "DisplayName", "JX-Veded");
         if (registerOffice) RegisterOffice(Office().version, excelFolder + "\\", Office().view);
 
         exceldouble::SeedState(AddinBars());

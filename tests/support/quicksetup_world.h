@@ -6,12 +6,16 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "placed_files.h"
+#include "wide.h"
 #include "world.h"
 
 namespace jxtest {
@@ -193,6 +197,45 @@ protected:
         EXPECT_EQ(uninstall.workingFolder, "");
         EXPECT_EQ(uninstall.arguments, "");
         ExpectDesktopShortcut(base);
+
+        // Listed among the installed programs where the settings went, and only there.
+        ExpectAppsEntry(HKEY_LOCAL_MACHINE, install);
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry, kView64));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVededAppsEntry));
+    }
+
+    // Veded's entry in Windows' list of installed programs (the family's view at the machine
+    // root), for the install folder given, with every value an inventory reads.
+    static void ExpectAppsEntry(HKEY root, const std::string& install) {
+        const auto text = [&](const char* name) { return RegGet(root, kVededAppsEntry, name); };
+        const auto number = [&](const char* name) { return RegGetDword(root, kVededAppsEntry, name); };
+        const std::string launcher = install + "\\JXViruvDelete.exe";
+        EXPECT_EQ(text("DisplayName"), "JX-Veded");
+        EXPECT_EQ(text("DisplayVersion"), JX_VERSION);
+        EXPECT_EQ(text("Publisher"), JX_COMPANY_NAME);
+        EXPECT_EQ(text("InstallLocation"), install);
+        EXPECT_EQ(text("UninstallString"), Quoted(launcher));
+        EXPECT_EQ(text("QuietUninstallString"), Quoted(launcher) + " /quiet");
+        EXPECT_EQ(text("DisplayIcon"), launcher);
+        EXPECT_EQ(text("URLInfoAbout"), std::string("https://") + JX_VENDOR_HOST);
+        EXPECT_EQ(number("NoModify"), 1);
+        EXPECT_EQ(number("NoRepair"), 1);
+        unsigned long long bytes = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(jx::Utf8ToWide(install).value()))
+            if (entry.is_regular_file()) bytes += entry.file_size();
+        EXPECT_EQ(number("EstimatedSize"), (long long)((bytes + 1023) / 1024)) << bytes << " bytes";
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        char today[16];
+        std::snprintf(today, sizeof today, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+        EXPECT_EQ(text("InstallDate"), today);
+    }
+
+    // Whether any root or view lists Veded among the installed programs.
+    static bool AnyAppsEntry() {
+        return RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry, kView32) ||
+               RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry, kView64) ||
+               RegKeyExists(HKEY_CURRENT_USER, kVededAppsEntry);
     }
 
     // The desktop shortcut to the package manager the install placed in the base folder.
@@ -215,6 +258,7 @@ protected:
         EXPECT_FALSE(Exists(DesktopShortcut()));
         EXPECT_FALSE(Exists(userXLStart));
         EXPECT_EQ(Listing(excel12), std::set<std::string>{"XLStart"});
+        EXPECT_FALSE(AnyAppsEntry());
     }
 
     std::string excel12, excel11, userXLStart, sharedData, installFolder, source;

@@ -32,8 +32,17 @@ int Chattr(const std::string& mode, const std::vector<std::string>& unixPaths, c
     return atoi(code);
 }
 
-// The file beside the folder where chattr's exit code arrives.
-std::string ResultFile(const std::string& folder) { return folder + ".chattr"; }
+// The file beside the folder (or file) where chattr's exit code arrives.
+std::string ResultFile(const std::string& path) { return path + ".chattr"; }
+
+// Whether the file can be opened for writing.
+bool Writable(const std::string& path) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
 
 }  // namespace
 
@@ -78,6 +87,31 @@ UnchangeableFolder::~UnchangeableFolder() {
     std::vector<std::string> paths(unixPaths_.rbegin(), unixPaths_.rend());
     if (const int code = Chattr("-i", paths, ResultFile(folder_)); code != 0)
         ADD_FAILURE() << "chattr -i on " << folder_ << " failed (exit " << code << ")";
+}
+
+UnchangeableFile::UnchangeableFile(const std::string& path) : path_(path), unixPath_(UnixPath(path)) {
+    if (unixPath_.empty() || !Writable(path)) {
+        ADD_FAILURE() << "no writable file " << path << " to mark (not under Wine?)";
+        return;
+    }
+    const int code = Chattr("+i", {unixPath_}, ResultFile(path));
+    made_ = code == 0;
+    if (!made_) {
+        ADD_FAILURE() << "chattr +i on " << path << " failed (exit " << code
+                      << "): this test needs root and a file system that keeps the immutable mark";
+        return;
+    }
+    // The mark must stop what it stands for: writing the file.
+    if (Writable(path)) {
+        ADD_FAILURE() << "the immutable mark on " << path << " does not stop writing it";
+        made_ = false;
+    }
+}
+
+UnchangeableFile::~UnchangeableFile() {
+    if (unixPath_.empty()) return;
+    if (const int code = Chattr("-i", {unixPath_}, ResultFile(path_)); code != 0)
+        ADD_FAILURE() << "chattr -i on " << path_ << " failed (exit " << code << ")";
 }
 
 }  // namespace jxtest

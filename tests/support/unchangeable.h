@@ -30,4 +30,24 @@ private:
     bool made_ = false;
 };
 
+// One file made unchangeable, as another user's file is to this user on a shared machine (the
+// same mark stops even the superuser the tests run as from replacing or removing it; a read-only
+// attribute does not: the programs take it off, and Wine lets root write anyway). Wine's delete of
+// such a file reports success while the file stays, so only a copy's own result or a look
+// afterwards tells. When the mark cannot be set, or the file can still be opened for writing, the
+// test fails and says so. Keep it local to the test body, as the folder's.
+class UnchangeableFile {
+public:
+    explicit UnchangeableFile(const std::string& path);
+    ~UnchangeableFile();
+    UnchangeableFile(const UnchangeableFile&) = delete;
+    UnchangeableFile& operator=(const UnchangeableFile&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    std::string path_, unixPath_;
+    bool made_ = false;
+};
+
 }  // namespace jxtest

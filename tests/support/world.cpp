@@ -70,7 +70,8 @@ void DeleteWorldKeys() {
     const std::pair<HKEY, REGSAM> places[] = {
         {HKEY_LOCAL_MACHINE, kView32}, {HKEY_LOCAL_MACHINE, kView64}, {HKEY_CURRENT_USER, 0}};
     for (auto [root, view] : places) {
-        for (const char* key : {"Software\\VORN", "Software\\Test", "Software\\x_10"}) DeleteRegTree(root, key, view);
+        for (const char* key : {"Software\\VORN", "Software\\Test", "Software\\x_10", kVededAppsEntry})
+            DeleteRegTree(root, key, view);
         for (int v = 5; v <= 20; ++v)
             DeleteRegTree(root, "Software\\Microsoft\\Office\\" + std::to_string(v) + ".0\\Excel\\InstallRoot", view);
     }
@@ -87,6 +88,7 @@ void CleanWorld::SetUp() {
     jx::SetProgramTitle("JXTest");
     Boxes().Clear();
     jx::SetBoxHandler(ScriptedBox);
+    jx::SetQuiet(false);
 
     scratch = UniqueScratch();
     fs::remove_all(scratch);
@@ -379,6 +381,15 @@ std::string RegGet(HKEY root, const std::string& key, const std::string& name, R
     if (rc != ERROR_SUCCESS) return "<missing>";
     if (auto z = value.find(L'\0'); z != std::wstring::npos) value.resize(z);
     return jx::WideToUtf8(value);
+}
+
+long long RegGetDword(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+    HKEY h;
+    if (RegOpenKeyExW(root, W(key).c_str(), 0, KEY_READ | ViewOf(root, view), &h) != ERROR_SUCCESS) return -1;
+    DWORD type = 0, value = 0, size = sizeof value;
+    const LONG rc = RegQueryValueExW(h, W(name).c_str(), nullptr, &type, (BYTE*)&value, &size);
+    RegCloseKey(h);
+    return rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value ? value : -1;
 }
 
 bool RegKeyExists(HKEY root, const std::string& key, REGSAM view) {

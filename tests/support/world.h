@@ -66,7 +66,11 @@ private:
     std::vector<std::string> unsetEnv_;
 };
 
-// Deletes the family's keys and the Office InstallRoot keys under both roots.
+// Veded's entry in Windows' list of installed programs.
+constexpr const char* kVededAppsEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\JX-Veded";
+
+// Deletes the family's keys, Veded's entry in the list of installed programs and the Office
+// InstallRoot keys under both roots.
 void DeleteWorldKeys();
 
 // Makes the machine root refuse writes for the life of the object, as Windows does for a user
@@ -111,6 +115,8 @@ void RegSet(HKEY root, const std::string& key, const std::string& name, const st
 void RegSetDword(HKEY root, const std::string& key, const std::string& name, DWORD value, REGSAM view = kView32);
 // The REG_SZ text; "<missing>" when the value does not exist.
 std::string RegGet(HKEY root, const std::string& key, const std::string& name, REGSAM view = kView32);
+// A REG_DWORD value; -1 when it does not exist or is of another type.
+long long RegGetDword(HKEY root, const std::string& key, const std::string& name, REGSAM view = kView32);
 bool RegKeyExists(HKEY root, const std::string& key, REGSAM view = kView32);
 void DeleteRegTree(HKEY root, const std::string& key, REGSAM view = kView32);
 // Registers Excel's program folder for one Office version (HKLM InstallRoot "Path"), by default

@@ -1,11 +1,10 @@
 // A stand-in for the Veded installer, packed into a download in its place (tests/download/):
 // it writes "installer.started" into the folder JX_STANDIN_MARK_FOLDER names, one "name=value"
-// line each: "program=" its own path, "folder=" its working folder, and "file=<name> <size>" for
-// every file of the folder it was started from (names relative to that folder). With
-// JX_STANDIN_LEAVE set it leaves a file of that name of its own in its folder; with
-// JX_STANDIN_LINK_SAMPLES set it empties and removes its folder's "Samples" and makes a Unix symbolic
-// link of that name in its place, to the Unix path the variable holds (relative to its folder). It
-// ends with the exit code JX_STANDIN_EXIT_CODE gives (0 when unset).
+// line each: "program=" its own path, "folder=" its working folder, "line=" its command line, and "file=<name> <size>"
+// for every file of the folder it was started from (names relative to that folder). With JX_STANDIN_LEAVE set it leaves
+// a file of that name of its own in its folder; with JX_STANDIN_LINK_SAMPLES set it empties and removes its folder's
+// "Samples" and makes a Unix symbolic link of that name in its place, to the Unix path the variable holds (relative to
+// its folder). It ends with the exit code JX_STANDIN_EXIT_CODE gives (0 when unset).
 #include <windows.h>
 
 #include <fstream>
@@ -52,7 +51,7 @@ int main() {
     const std::string program(self, n);
     const std::string own = program.substr(0, program.find_last_of('\\'));
     std::ofstream out(jx::JoinPath(jx::GetEnv("JX_STANDIN_MARK_FOLDER"), "installer.started"), std::ios::binary);
-    out << "program=" << program << "\r\nfolder=" << jx::CurrentFolder() << "\r\n";
+    out << "program=" << program << "\r\nfolder=" << jx::CurrentFolder() << "\r\nline=" << GetCommandLineA() << "\r\n";
     ListFiles(out, own, "");
     const std::string leave = jx::GetEnv("JX_STANDIN_LEAVE");
     if (!leave.empty()) jx::CreateEmptyFile(jx::JoinPath(own, leave));

@@ -384,8 +384,24 @@ std::vector<std::string>& Recorded() {
     return seen;
 }
 
+// Whether the window belongs to the desktop's own process ("explorer.exe"), which Wine starts
+// when the first program of a prefix needs the desktop: its windows are no program's.
+bool OfTheDesktop(HWND window) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, OwnerProcess(window));
+    if (!process) return false;
+    char path[MAX_PATH];
+    DWORD n = MAX_PATH;
+    const bool named = QueryFullProcessImageNameA(process, 0, path, &n) != 0;
+    CloseHandle(process);
+    if (!named) return false;
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
+        if (*c == '\\' || *c == '/') name = c + 1;
+    return lstrcmpiA(name, "explorer.exe") == 0;
+}
+
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-    if (object != OBJID_WINDOW || child != CHILDID_SELF || !window) return;
+    if (object != OBJID_WINDOW || child != CHILDID_SELF || !window || OfTheDesktop(window)) return;
     std::string text = StoredText(window);
     if (!text.empty()) Recorded().push_back(text);
 }

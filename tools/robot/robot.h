@@ -132,7 +132,11 @@ std::string Describe(DWORD processId);
 // Records, from now on, the text of every window the process creates or shows (a top-level
 // window's title, a control's text), so that a window that lives only a moment is seen. Wine
 // reports window creation to out-of-context event hooks; showing alone is not reported there.
-// One recorder at a time: the hook reports into one list.
+// Process id 0 records every process's windows but the desktop's own (Wine's explorer.exe): made
+// before a program starts, it misses none of that program's, nor of the programs it starts. A
+// window's text is read when this thread dispatches the event, as the robot's waits (WaitExit
+// included) and Seen do: a test that waits meanwhile sees a window that lives a moment. One
+// recorder at a time: the hook reports into one list.
 class WindowRecorder {
 public:
     explicit WindowRecorder(DWORD processId);

@@ -2,9 +2,10 @@
 // it only leaves a mark beside itself, "<its path without .exe>.started", holding its command
 // line, and ends. Tests copy it to where the real program would be. With the environment variable
 // JX_STANDIN_HOLD naming an event, it stays running after the mark until that event is set, as a
-// browser the user keeps open.
+// browser the user keeps open. It ends with the exit code JX_STANDIN_EXIT_CODE gives (0 when unset).
 #include <windows.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,5 +40,7 @@ int main() {
             CloseHandle(release);
         }
     }
-    return 0;
+    char code[32];
+    const DWORD coded = GetEnvironmentVariableA("JX_STANDIN_EXIT_CODE", code, sizeof code);
+    return coded > 0 && coded < sizeof code ? atoi(code) : 0;
 }
