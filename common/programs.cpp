@@ -115,13 +115,18 @@ void ShellOpenWith(HWND owner, const std::string& target, const std::string& par
     if (!ShellExecuteExW(&info)) TraceFailure("shell open", target);
 }
 
+std::string OwnProgramPath() {
+    constexpr DWORD kPathChars = 32768;
+    std::wstring buffer(kPathChars, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), kPathChars);
+    // A path that fills the buffer may have been cut; a cut name would serve the wrong product.
+    if (n == 0 || n >= kPathChars - 1) return {};
+    return WideToUtf8(std::wstring_view(buffer.data(), n));
+}
+
 std::string OwnProgramName() {
-    constexpr DWORD kNameChars = 1024;
-    wchar_t buffer[kNameChars] = {};
-    const DWORD n = GetModuleBaseNameW(GetCurrentProcess(), nullptr, buffer, kNameChars);
-    // A name that fills the buffer may have been cut; a cut name would serve the wrong product.
-    if (n == 0 || n >= kNameChars - 1) return {};
-    return WideToUtf8(std::wstring_view(buffer, n));
+    const std::string path = OwnProgramPath();
+    return path.substr(path.find_last_of("\\/") + 1);
 }
 
 std::string ProgramNameOfWindow(HWND window) {

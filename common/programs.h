@@ -38,8 +38,9 @@ std::string FindOnSearchPath(const std::string& program);
 void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters,
                    const std::string& workingFolder = {});
 
-// The base name (file name with extension, no folder) of this program's own file; the empty text
-// on any failure.
+// This program's own file, its full path, and its base name (file name with extension, no folder);
+// the empty text on any failure.
+std::string OwnProgramPath();
 std::string OwnProgramName();
 
 // The base name (file name with extension, no folder) of the first module of the process that

@@ -16,6 +16,8 @@ namespace launcher {
 namespace {
 const char* const kUninstallerCopyName = "JXDelete.exe";
 const char* const kConfirmationText = "Are you sure?";
+// The folder of its own the launcher moves to during an unattended uninstall.
+const char* const kMovedLauncherFolder = "JX-Uninstall-Launcher";
 
 using namespace jx::exit_codes;
 
@@ -33,6 +35,21 @@ std::string CopyUninstaller(const jx::Product& product, const std::string& insta
     if (!jx::CopyFileOver(jx::FileIn(installFolder, product.launcherUninstaller), copy)) return {};
     return copy;
 }
+// Unattended, this program runs until the uninstaller ends, so that whoever started it gets the
+// uninstaller's code; started from the install folder (Windows' list of installed programs starts
+// it there), its file would keep that folder from being removed. Windows lets a running program's
+// file be moved, not deleted: it moves into a new folder of this user's own under the temporary
+// folder, which the user's temporary files' clean-up takes. When it cannot move, the uninstall
+// goes on and only that file and its folder stay.
+void MoveOutOfInstallFolder(const std::string& installFolder) {
+    const std::string self = jx::OwnProgramPath();
+    const size_t slash = self.find_last_of("\\/");
+    if (slash == std::string::npos || !jx::SamePath(self.substr(0, slash), installFolder)) return;
+    std::string folder;
+    if (jx::CreateOwnFolder(jx::TemporaryFolder(), kMovedLauncherFolder, folder) != ERROR_SUCCESS) return;
+    if (!jx::RenameFile(self, jx::FileIn(folder, self.substr(slash + 1)))) jx::RemoveFolder(folder);
+}
+
 }  // namespace
 
 std::string UninstallerCopyPath() { return jx::FileIn(jx::GetEnv("USERPROFILE"), kUninstallerCopyName); }
@@ -44,6 +61,7 @@ int UninstallUnattended() {
     const std::string installFolder = InstallFolderOf(product);
     if (installFolder.empty()) return kFailed;
     const std::string copy = CopyUninstaller(product, installFolder);
+    if (!copy.empty()) MoveOutOfInstallFolder(installFolder);
     unsigned long code = kFailed;
     if (copy.empty() || jx::RunInFolder(copy, {}, code, "/quiet") != ERROR_SUCCESS) return kFailed;
     return static_cast<int>(code);

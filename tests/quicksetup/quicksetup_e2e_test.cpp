@@ -379,6 +379,30 @@ TEST_F(SetupEndToEnd, QuietlyWithoutAUsableFolderItFailsWithoutTheChooserOrThePa
     ExpectOnlyStartUpValues();
 }
 
+// What a deployment tool does: an unattended install, then the entry's own unattended uninstall
+// command, as Windows' list holds it, with the real launcher and uninstaller installed.
+TEST_F(SetupEndToEnd, QuietlyInstalledThenRemovedByTheEntrysQuietUninstallCommand) {
+    for (const auto& [program, name] :
+         {std::pair{"JXViruvDel.exe", "JXViruvDel.exe"}, std::pair{"JXDelete.exe", "JXViruvDelete.exe"}})
+        ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\" + program).c_str(), (source + "\\" + name).c_str(), FALSE));
+    ASSERT_EQ(RunQuietly(), 0u);
+    ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
+    // The command is the launcher's quoted path and the switch (checked above): started so.
+    const std::string launcher = installFolder + "\\JXViruvDelete.exe";
+    ASSERT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVededAppsEntry, "QuietUninstallString"), Quoted(launcher) + " /quiet");
+
+    robot::WindowRecorder windows(0);
+    ASSERT_TRUE(app.Start(launcher, scratch, "/quiet"));
+    DWORD code = 0xFFFFFFFF;
+    ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+    EXPECT_EQ(code, 0u) << "the uninstaller's code, passed on by the launcher";
+    EXPECT_TRUE(windows.Seen().empty()) << testing::PrintToString(windows.Seen());
+    EXPECT_FALSE(AnyAppsEntry());
+    EXPECT_FALSE(AnySettings());
+    EXPECT_FALSE(Exists(installFolder));
+    EXPECT_FALSE(Exists(excel12 + "\\XLStart\\JXViruv.xla"));
+}
+
 // ---- A user without administrator rights ---------------------------------------------------------
 
 // The settings go to the user root, and so does the entry: Windows lists the product for this user.
