@@ -39,15 +39,23 @@ std::string CopyUninstaller(const jx::Product& product, const std::string& insta
 // uninstaller's code; started from the install folder (Windows' list of installed programs starts
 // it there), its file would keep that folder from being removed. Windows lets a running program's
 // file be moved, not deleted: it moves into a new folder of this user's own under the temporary
-// folder, which the user's temporary files' clean-up takes. When it cannot move, the uninstall
-// goes on and only that file and its folder stay.
-void MoveOutOfInstallFolder(const std::string& installFolder) {
-    const std::string self = jx::OwnProgramPath();
+// folder, which the user's temporary files' clean-up takes, and back when the product stays (the
+// list and the start menu still start it there). When it cannot move, the uninstall goes on and
+// only that file and its folder stay. The path it moved to, or the empty text.
+std::string MoveOutOfInstallFolder(const std::string& self, const std::string& installFolder) {
     const size_t slash = self.find_last_of("\\/");
-    if (slash == std::string::npos || !jx::SamePath(self.substr(0, slash), installFolder)) return;
+    if (slash == std::string::npos || !jx::SamePath(self.substr(0, slash), installFolder)) return {};
     std::string folder;
-    if (jx::CreateOwnFolder(jx::TemporaryFolder(), kMovedLauncherFolder, folder) != ERROR_SUCCESS) return;
-    if (!jx::RenameFile(self, jx::FileIn(folder, self.substr(slash + 1)))) jx::RemoveFolder(folder);
+    if (jx::CreateOwnFolder(jx::TemporaryFolder(), kMovedLauncherFolder, folder) != ERROR_SUCCESS) return {};
+    const std::string moved = jx::FileIn(folder, self.substr(slash + 1));
+    if (jx::RenameFile(self, moved)) return moved;
+    jx::RemoveFolder(folder);
+    return {};
+}
+
+void MoveBack(const std::string& moved, const std::string& self) {
+    if (moved.empty() || !jx::RenameFile(moved, self)) return;
+    jx::RemoveFolder(moved.substr(0, moved.find_last_of('\\')));
 }
 
 }  // namespace
@@ -61,9 +69,12 @@ int UninstallUnattended() {
     const std::string installFolder = InstallFolderOf(product);
     if (installFolder.empty()) return kFailed;
     const std::string copy = CopyUninstaller(product, installFolder);
-    if (!copy.empty()) MoveOutOfInstallFolder(installFolder);
+    if (copy.empty()) return kFailed;
+    const std::string self = jx::OwnProgramPath();
+    const std::string moved = MoveOutOfInstallFolder(self, installFolder);
     unsigned long code = kFailed;
-    if (copy.empty() || jx::RunInFolder(copy, {}, code, "/quiet") != ERROR_SUCCESS) return kFailed;
+    if (jx::RunInFolder(copy, {}, code, "/quiet") != ERROR_SUCCESS) code = kFailed;
+    if (code != kDone) MoveBack(moved, self);
     return static_cast<int>(code);
 }
 

@@ -381,26 +381,55 @@ TEST_F(SetupEndToEnd, QuietlyWithoutAUsableFolderItFailsWithoutTheChooserOrThePa
 
 // What a deployment tool does: an unattended install, then the entry's own unattended uninstall
 // command, as Windows' list holds it, with the real launcher and uninstaller installed.
-TEST_F(SetupEndToEnd, QuietlyInstalledThenRemovedByTheEntrysQuietUninstallCommand) {
-    for (const auto& [program, name] :
-         {std::pair{"JXViruvDel.exe", "JXViruvDel.exe"}, std::pair{"JXDelete.exe", "JXViruvDelete.exe"}})
-        ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\" + program).c_str(), (source + "\\" + name).c_str(), FALSE));
-    ASSERT_EQ(RunQuietly(), 0u);
-    ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
-    // The command is the launcher's quoted path and the switch (checked above): started so.
-    const std::string launcher = installFolder + "\\JXViruvDelete.exe";
-    ASSERT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVededAppsEntry, "QuietUninstallString"), Quoted(launcher) + " /quiet");
+class SetupAndUninstallQuietly : public SetupEndToEnd {
+protected:
+    // A quiet install with the real launcher and uninstaller in the source folder.
+    void InstallQuietly() {
+        for (const auto& [program, name] :
+             {std::pair{"JXViruvDel.exe", "JXViruvDel.exe"}, std::pair{"JXDelete.exe", "JXViruvDelete.exe"}})
+            ASSERT_TRUE(
+                CopyFileA((DeliverablesFolder() + "\\" + program).c_str(), (source + "\\" + name).c_str(), FALSE));
+        ASSERT_EQ(RunQuietly(), 0u);
+        ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
+        ASSERT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVededAppsEntry, "QuietUninstallString"), Quoted(Launcher()) + " /quiet");
+    }
+    // The entry's command (the launcher's quoted path and the switch, checked above), started so;
+    // its exit code.
+    DWORD UninstallQuietly() {
+        robot::WindowRecorder windows(0);
+        if (!app.Start(Launcher(), scratch, "/quiet")) return 0xFFFFFFFF;
+        DWORD code = 0xFFFFFFFF;
+        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+        EXPECT_TRUE(windows.Seen().empty()) << testing::PrintToString(windows.Seen());
+        return code;
+    }
 
-    robot::WindowRecorder windows(0);
-    ASSERT_TRUE(app.Start(launcher, scratch, "/quiet"));
-    DWORD code = 0xFFFFFFFF;
-    ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
-    EXPECT_EQ(code, 0u) << "the uninstaller's code, passed on by the launcher";
-    EXPECT_TRUE(windows.Seen().empty()) << testing::PrintToString(windows.Seen());
+    std::string Launcher() const { return installFolder + "\\JXViruvDelete.exe"; }
+};
+
+TEST_F(SetupAndUninstallQuietly, TheEntrysQuietCommandRemovesEverything) {
+    ASSERT_NO_FATAL_FAILURE(InstallQuietly());
+    EXPECT_EQ(UninstallQuietly(), 0u) << "the uninstaller's code, passed on by the launcher";
     EXPECT_FALSE(AnyAppsEntry());
     EXPECT_FALSE(AnySettings());
     EXPECT_FALSE(Exists(installFolder));
     EXPECT_FALSE(Exists(excel12 + "\\XLStart\\JXViruv.xla"));
+}
+
+// Excel holds the add-in: nothing is removed, and the launcher is back where the entry and the
+// start menu start it, for the next attempt.
+TEST_F(SetupAndUninstallQuietly, WhileExcelHoldsTheAddinTheEntryStillUninstallsLater) {
+    ASSERT_NO_FATAL_FAILURE(InstallQuietly());
+    {
+        exceldouble::RunningExcel excel({excel12 + "\\XLStart\\JXViruv.xla"});
+        ASSERT_TRUE(excel.ready()) << excel.error();
+        EXPECT_EQ(UninstallQuietly(), kExcelRunning);
+        EXPECT_TRUE(Exists(Launcher()));
+        ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
+    }
+    EXPECT_EQ(UninstallQuietly(), 0u);
+    EXPECT_FALSE(AnyAppsEntry());
+    EXPECT_FALSE(Exists(installFolder));
 }
 
 // ---- A user without administrator rights ---------------------------------------------------------
