@@ -1,5 +1,6 @@
 #include "apps_entry.h"
 
+#include "programs.h"
 #include "settings.h"
 
 #include <windows.h>
@@ -23,7 +24,7 @@ int WriteAppsEntry(const std::string& name, const AppsEntry& entry) {
     } texts[] = {
         {"DisplayName", entry.displayName}, {"DisplayVersion", entry.displayVersion},
         {"Publisher", entry.publisher},     {"InstallLocation", entry.installLocation},
-        {"UninstallString", uninstall},     {"QuietUninstallString", uninstall + " /quiet"},
+        {"UninstallString", uninstall},     {"QuietUninstallString", uninstall + " " + kQuietSwitch},
         {"DisplayIcon", entry.displayIcon}, {"URLInfoAbout", entry.aboutAddress},
         {"InstallDate", AppsEntryDate()},
     };

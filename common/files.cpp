@@ -371,4 +371,11 @@ std::string FileIn(const std::string& folder, const std::string& name) {
     return JoinPath(folder, name);
 }
 
+std::string FolderOfPath(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
 }  // namespace jx

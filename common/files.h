@@ -139,5 +139,9 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // JoinPath, and the empty text too when the folder or the name is empty: an unknown folder would
 // otherwise name a file at the root of the current drive.
 std::string FileIn(const std::string& folder, const std::string& name);
+// The two parts of a path that JoinPath joins: everything before its last separator ('\' or '/'),
+// and everything after it. A path without a separator is a name in no folder.
+std::string FolderOfPath(const std::string& path);
+std::string NameOfPath(const std::string& path);
 
 }  // namespace jx

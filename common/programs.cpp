@@ -1,6 +1,7 @@
 #include "programs.h"
 
 #include "files.h"
+#include "messages.h"
 #include "trace.h"
 #include "wide.h"
 #include "win/handles.h"
@@ -51,6 +52,13 @@ unsigned long RunInFolder(const std::string& program, const std::string& folder,
     return StartWaitAndAnswer(program, line, folder, exitCode);
 }
 
+const char* const kQuietSwitch = "/quiet";
+
+bool TakeQuietSwitch() {
+    SetQuiet(HasSwitch(kQuietSwitch));
+    return IsQuiet();
+}
+
 bool HasSwitch(const char* name) {
     const auto wanted = Utf8ToWide(name);
     if (!wanted) return false;
@@ -70,11 +78,9 @@ std::string FreshProgramCopy(const std::string& program, const std::string& targ
         return {};
     }
     if (CopyFresh(program, target)) return target;
-    const size_t slash = target.find_last_of("\\/");
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string folder;
     if (CreateOwnFolder(TemporaryFolder(), ownFolderName, folder) == ERROR_SUCCESS) {
-        const std::string copy = FileIn(folder, name);
+        const std::string copy = FileIn(folder, NameOfPath(target));
         if (CopyFileIfMissing(program, copy)) return copy;
         RemoveFolder(folder);
     }
@@ -124,10 +130,7 @@ std::string OwnProgramPath() {
     return WideToUtf8(std::wstring_view(buffer.data(), n));
 }
 
-std::string OwnProgramName() {
-    const std::string path = OwnProgramPath();
-    return path.substr(path.find_last_of("\\/") + 1);
-}
+std::string OwnProgramName() { return NameOfPath(OwnProgramPath()); }
 
 std::string ProgramNameOfWindow(HWND window) {
     constexpr DWORD kNameChars = 1024;

@@ -32,7 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // It runs from the download folder, the classic place for a planted library.
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle(download::kTitle);
-    jx::SetQuiet(jx::HasSwitch("/quiet"));
+    const bool quiet = jx::TakeQuietSwitch();
     download::Unpacked unpacked;
     // A temporary folder that is not there would have the box name a folder of ours inside it:
     // the box says what is missing, and the value Windows gave.
@@ -43,7 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (const download::Failure failure = download::Unpack(temporary, unpacked))
         return Fail("JX-Veded Setup cannot unpack its files into", failure, unpacked);
     unsigned long exitCode = 0;
-    if (const download::Failure failure = download::RunInstaller(unpacked, jx::IsQuiet() ? "/quiet" : "", exitCode))
+    if (const download::Failure failure = download::RunInstaller(unpacked, quiet ? jx::kQuietSwitch : "", exitCode))
         return Fail("JX-Veded Setup cannot start the installer", failure, unpacked);
     download::RemoveUnpackedAfterInstaller(unpacked);
     return static_cast<int>(exitCode);

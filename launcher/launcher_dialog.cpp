@@ -43,11 +43,11 @@ std::string CopyUninstaller(const jx::Product& product, const std::string& insta
 // list and the start menu still start it there). When it cannot move, the uninstall goes on and
 // only that file and its folder stay. The path it moved to, or the empty text.
 std::string MoveOutOfInstallFolder(const std::string& self, const std::string& installFolder) {
-    const size_t slash = self.find_last_of("\\/");
-    if (slash == std::string::npos || !jx::SamePath(self.substr(0, slash), installFolder)) return {};
+    const std::string selfFolder = jx::FolderOfPath(self);
+    if (selfFolder.empty() || !jx::SamePath(selfFolder, installFolder)) return {};
     std::string folder;
     if (jx::CreateOwnFolder(jx::TemporaryFolder(), kMovedLauncherFolder, folder) != ERROR_SUCCESS) return {};
-    const std::string moved = jx::FileIn(folder, self.substr(slash + 1));
+    const std::string moved = jx::FileIn(folder, jx::NameOfPath(self));
     if (jx::RenameFile(self, moved)) return moved;
     jx::RemoveFolder(folder);
     return {};
@@ -55,7 +55,7 @@ std::string MoveOutOfInstallFolder(const std::string& self, const std::string& i
 
 void MoveBack(const std::string& moved, const std::string& self) {
     if (moved.empty() || !jx::RenameFile(moved, self)) return;
-    jx::RemoveFolder(moved.substr(0, moved.find_last_of('\\')));
+    jx::RemoveFolder(jx::FolderOfPath(moved));
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ int UninstallUnattended() {
     const std::string self = jx::OwnProgramPath();
     const std::string moved = MoveOutOfInstallFolder(self, installFolder);
     unsigned long code = kFailed;
-    if (jx::RunInFolder(copy, {}, code, "/quiet") != ERROR_SUCCESS) code = kFailed;
+    if (jx::RunInFolder(copy, {}, code, jx::kQuietSwitch) != ERROR_SUCCESS) code = kFailed;
     if (code != kDone) MoveBack(moved, self);
     return static_cast<int>(code);
 }

@@ -11,8 +11,7 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXDelete");
-    if (jx::HasSwitch("/quiet")) {
-        jx::SetQuiet(true);
+    if (jx::TakeQuietSwitch()) {
         return launcher::UninstallUnattended();
     }
     // The shell may hand a start to its extensions, which need COM on this thread.

@@ -64,7 +64,7 @@ bool LoadedForEveryUser(const std::string& file) {
 
 // An add-in that stays in Excel's own folder while this user takes theirs out is told to support.
 void TraceWhatStaysForEveryUser(const std::string& managedCopy) {
-    const std::string file = managedCopy.substr(managedCopy.rfind('\\') + 1);
+    const std::string file = jx::NameOfPath(managedCopy);
     if (LoadedForEveryUser(file))
         jx::TraceFailure("take out of Excel's start-up folder (this user may not change it)", ExcelsOwnPath(file),
                          ERROR_ACCESS_DENIED);

@@ -15,8 +15,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::SetProgramTitle("JXViruvDel");
     // Excel's command bars are cleaned up last: a failure there leaves them, and the run failed.
     jx::SetAutomationFailureExitCode(jx::exit_codes::kFailed);
-    if (jx::HasSwitch("/quiet")) {
-        jx::SetQuiet(true);
+    if (jx::TakeQuietSwitch()) {
         quickdel::UnattendedUninstall unattended;
         return quickdel::ExitCodeFor(quickdel::UninstallVeded(unattended));
     }

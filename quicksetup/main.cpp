@@ -11,8 +11,7 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle("JXViruvSetup");
-    if (jx::HasSwitch("/quiet")) {
-        jx::SetQuiet(true);
+    if (jx::TakeQuietSwitch()) {
         quicksetup::UnattendedSetup unattended;
         return quicksetup::RunSetup(unattended);
     }
