@@ -204,14 +204,12 @@ TEST_F(Download, WhenItCannotUnpackItSaysSoOnceInstallsNothingAndLeavesNothing) 
 // Unattended, the same failure shows nothing and still says so in its code.
 TEST_F(Download, QuietlyWhenItCannotUnpackItShowsNothingAndFails) {
     const std::string missing = Path("Missing");
-    robot::WindowRecorder windows(0);
     robot::Process run;
-    ASSERT_TRUE(run.Start(std::string(JX_DOWNLOADS_FOLDER) + "\\jx-viruv.exe", scratch, "/quiet",
-                          {{"TMP", missing}, {"TEMP", missing}}));
-    DWORD code = 0;
-    ASSERT_TRUE(run.WaitExit(kRunTimeoutMs, &code));  // dispatching messages: the recorder sees every window
-    EXPECT_EQ(code, kFailed);
-    EXPECT_TRUE(windows.Seen().empty()) << testing::PrintToString(windows.Seen());
+    std::vector<std::string> shown;
+    EXPECT_EQ(robot::RunRecordingWindows(run, std::string(JX_DOWNLOADS_FOLDER) + "\\jx-viruv.exe", scratch, "/quiet",
+                                         {{"TMP", missing}, {"TEMP", missing}}, kRunTimeoutMs, shown),
+              kFailed);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
     EXPECT_EQ(Listing(scratch), (std::set<std::string>{"AppData", "Profile", "AllUsers", "Temp", "Marks"}));
 }
 

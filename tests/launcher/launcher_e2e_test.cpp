@@ -130,19 +130,30 @@ protected:
     }
     void InstallAll() { InstallAllBut(kNoProduct); }
 
-    // Copies the real launcher under this file name and starts it with the world's folders.
-    void Launch(const std::string& fileName, const std::string& profile, const std::string& arguments = {},
-                const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    // The real launcher, copied under this file name into the world's start menu folder (exe).
+    void PlaceLauncher(const std::string& fileName, std::string& exe) {
         const std::string folder = Path("Start Menu");
         jxtest::MakeFolders(folder);
-        const std::string exe = folder + "\\" + fileName;
+        exe = folder + "\\" + fileName;
         ASSERT_TRUE(CopyFileA((jxtest::DeliverablesFolder() + "\\JXDelete.exe").c_str(), exe.c_str(), FALSE))
             << "the launcher cannot be copied to " << exe;
         createdBefore_ = ProcessesCreated();
+    }
+    // The world's folders, and these variables besides.
+    std::vector<std::pair<std::string, std::string>> Variables(
+        const std::string& profile, const std::vector<std::pair<std::string, std::string>>& environment) const {
         std::vector<std::pair<std::string, std::string>> variables = {
             {"USERPROFILE", profile}, {"ALLUSERSPROFILE", allUsers}, {"APPDATA", appData}};
         variables.insert(variables.end(), environment.begin(), environment.end());
-        ASSERT_TRUE(app.Start(exe, scratch, arguments, variables));
+        return variables;
+    }
+
+    // Copies the real launcher under this file name and starts it with the world's folders.
+    void Launch(const std::string& fileName, const std::string& profile, const std::string& arguments = {},
+                const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        std::string exe;
+        ASSERT_NO_FATAL_FAILURE(PlaceLauncher(fileName, exe));
+        ASSERT_TRUE(app.Start(exe, scratch, arguments, Variables(profile, environment)));
     }
     void Launch(const std::string& fileName) { Launch(fileName, userProfile); }
 
@@ -183,13 +194,11 @@ protected:
     // meanwhile (none may be missed: the recorder runs before the start); its exit code.
     DWORD LaunchQuietly(const std::string& fileName,
                         const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-        robot::WindowRecorder windows(0);
-        Launch(fileName, userProfile, "/quiet", environment);
-        // Waiting dispatches this thread's messages, so each window is recorded while it exists.
-        DWORD code = 0xFFFFFFFF;
-        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
-        shown = windows.Seen();
-        return code;
+        std::string exe;
+        PlaceLauncher(fileName, exe);
+        if (HasFatalFailure()) return 0xFFFFFFFF;
+        return robot::RunRecordingWindows(app, exe, scratch, "/quiet", Variables(userProfile, environment),
+                                          kRunTimeoutMs, shown);
     }
 
     // Waits for the launcher to end by itself (a box still waiting would keep it) and for what

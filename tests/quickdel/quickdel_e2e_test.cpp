@@ -38,9 +38,14 @@ protected:
 
     // Starts the uninstaller as the launcher does: a copy in the profile folder, no arguments.
     void Start(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-        const std::string copy = userProfile + "\\JXDelete.exe";
-        ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\JXViruvDel.exe").c_str(), copy.c_str(), FALSE));
-        ASSERT_TRUE(app.Start(copy, scratch, {}, environment));
+        ASSERT_NO_FATAL_FAILURE(PlaceCopy());
+        ASSERT_TRUE(app.Start(UninstallerCopy(), scratch, {}, environment));
+    }
+
+    // The uninstaller's copy in the profile folder, where the launcher puts it.
+    std::string UninstallerCopy() const { return userProfile + "\\JXDelete.exe"; }
+    void PlaceCopy() {
+        ASSERT_TRUE(CopyFileA((DeliverablesFolder() + "\\JXViruvDel.exe").c_str(), UninstallerCopy().c_str(), FALSE));
     }
 
     // Answers a box with this text with the button, checking its caption.
@@ -60,15 +65,9 @@ protected:
     // Runs the uninstaller unattended as the launcher does ("/quiet", a copy in the profile
     // folder), recording every window any program shows meanwhile; its exit code.
     DWORD RunQuietly() {
-        robot::WindowRecorder windows(0);
-        const std::string copy = userProfile + "\\JXDelete.exe";
-        EXPECT_TRUE(CopyFileA((DeliverablesFolder() + "\\JXViruvDel.exe").c_str(), copy.c_str(), FALSE));
-        if (!app.Start(copy, scratch, "/quiet")) return 0xFFFFFFFF;
-        // Waiting dispatches this thread's messages, so each window is recorded while it exists.
-        DWORD code = 0xFFFFFFFF;
-        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
-        shown = windows.Seen();
-        return code;
+        PlaceCopy();
+        if (HasFatalFailure()) return 0xFFFFFFFF;
+        return robot::RunRecordingWindows(app, UninstallerCopy(), scratch, "/quiet", {}, kRunTimeoutMs, shown);
     }
 
     // Runs the uninstaller to its final message and its end.

@@ -173,14 +173,10 @@ protected:
     // Runs the installer unattended in the source folder, recording every window any program
     // shows meanwhile (the recorder runs before the start, so none is missed); its exit code.
     DWORD RunQuietly(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-        robot::WindowRecorder windows(0);
         dateBefore = jx::GetInstallDateString();
-        if (!app.Start(source + "\\JXViruvSetup.exe", source, "/quiet", environment)) return 0xFFFFFFFF;
-        // Waiting dispatches this thread's messages, so each window is recorded while it exists.
-        DWORD code = 0xFFFFFFFF;
-        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+        const DWORD code = robot::RunRecordingWindows(app, source + "\\JXViruvSetup.exe", source, "/quiet", environment,
+                                                      kRunTimeoutMs, shown);
         dateAfter = jx::GetInstallDateString();
-        shown = windows.Seen();
         return code;
     }
 
@@ -396,11 +392,8 @@ protected:
     // The entry's command (the launcher's quoted path and the switch, checked above), started so;
     // its exit code.
     DWORD UninstallQuietly() {
-        robot::WindowRecorder windows(0);
-        if (!app.Start(Launcher(), scratch, "/quiet")) return 0xFFFFFFFF;
-        DWORD code = 0xFFFFFFFF;
-        EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
-        EXPECT_TRUE(windows.Seen().empty()) << testing::PrintToString(windows.Seen());
+        const DWORD code = robot::RunRecordingWindows(app, Launcher(), scratch, "/quiet", {}, kRunTimeoutMs, shown);
+        EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
         return code;
     }
 

@@ -408,6 +408,17 @@ void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG
 
 }  // namespace
 
+DWORD RunRecordingWindows(Process& process, const std::string& exe, const std::string& workingFolder,
+                          const std::string& args, const std::vector<std::pair<std::string, std::string>>& environment,
+                          DWORD timeoutMs, std::vector<std::string>& shown, const Where& where) {
+    WindowRecorder windows(0);
+    DWORD code = 0xFFFFFFFF;
+    // Waiting dispatches this thread's messages, so each window is recorded while it exists.
+    if (process.Start(exe, workingFolder, args, environment, where)) process.WaitExit(timeoutMs, &code, where);
+    shown = windows.Seen();
+    return code;
+}
+
 WindowRecorder::WindowRecorder(DWORD processId) {
     Recorded().clear();
     hook_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, nullptr, OnWindowEvent, processId, 0,

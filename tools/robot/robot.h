@@ -151,4 +151,11 @@ private:
     HWINEVENTHOOK hook_ = nullptr;
 };
 
+// Starts exe as Process::Start does and waits up to timeoutMs for its end, recording every window
+// any program shows meanwhile (a WindowRecorder of every process, made before the start) into
+// shown. The exit code; 0xFFFFFFFF, with a failure, when it did not start or did not end in time.
+DWORD RunRecordingWindows(Process& process, const std::string& exe, const std::string& workingFolder,
+                          const std::string& args, const std::vector<std::pair<std::string, std::string>>& environment,
+                          DWORD timeoutMs, std::vector<std::string>& shown, const Where& where = Where::current());
+
 }  // namespace robot
