@@ -481,16 +481,12 @@ std::string GetCurrentKeyValue(const std::string& name) {
 }
 
 int SetCurrentKeyValue(const std::string& name, const std::string& value) {
-    SettingsState& state = Settings();
-    state.RecordRootDecision(DetectSettingsRoot());
-    RegistryAccess(ChosenRoot(state.RootMode())).WriteString(state.CurrentKey(), name, value);
+    RegistryAccess(DecidedSettingsRoot()).WriteString(Settings().CurrentKey(), name, value);
     return 1;
 }
 
 int DeleteCurrentKeyValue(const std::string& name) {
-    SettingsState& state = Settings();
-    state.RecordRootDecision(DetectSettingsRoot());
-    RegistryAccess(ChosenRoot(state.RootMode())).DeleteEntry(state.CurrentKey(), name.empty() ? nullptr : name.c_str());
+    RegistryAccess(DecidedSettingsRoot()).DeleteEntry(Settings().CurrentKey(), name.empty() ? nullptr : name.c_str());
     return 1;
 }
 
