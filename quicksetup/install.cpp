@@ -49,7 +49,8 @@ const char* const kSamplePrefix = "QB_";
 const char* const kSampleExtension = ".xls";
 
 const char* const kBestPctDefault = "70";
-// The version the settings record is the build's, the one its version information carries.
+// The build's version, the one its version information carries: recorded in the settings and
+// shown in Windows' list of installed programs.
 const char* const kVersion = JX_VERSION;
 
 const char* const kPauseAddin = "JXPause.xla";
@@ -193,7 +194,7 @@ void WriteAppsEntry(const SetupRun& run) {
     const jx::Product& veded = Veded();
     jx::AppsEntry entry;
     entry.displayName = veded.displayName;
-    entry.displayVersion = JX_VERSION;
+    entry.displayVersion = kVersion;
     entry.publisher = JX_COMPANY_NAME;
     entry.installLocation = run.installFolder;
     entry.uninstaller = jx::FileIn(run.installFolder, veded.launcherName);
