@@ -233,6 +233,17 @@ bool ThroughFamilyLink(const std::string& path) {
     return false;
 }
 
+std::string FamilyTopFolderOf(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    size_t start = AbsoluteRootLength(path);
+    for (size_t at = start; at <= path.size(); ++at) {
+        if (at < path.size() && !separator(path[at])) continue;
+        if (at > start && IsFamilyTopFolder(path.substr(start, at - start))) return path.substr(0, at);
+        start = at + 1;
+    }
+    return {};
+}
+
 bool RemoveFolder(const std::string& path) {
     const auto wide = WidePath(path);
     if (!wide) return false;

@@ -81,6 +81,9 @@ bool IsLink(const std::string& path);
 // (the profile, the shared data folder, the compatibility junctions of the XP paths) and are taken
 // as the system gives them.
 bool ThroughFamilyLink(const std::string& path);
+// The family's top folder that the path names (the first "VORN" or "JX-Excel Uninstall Programs"
+// level, any case), as a path; empty when the path names none.
+std::string FamilyTopFolderOf(const std::string& path);
 // Removes an empty folder; true on success. A link is refused and left in place: removing a
 // directory link can remove its target (Wine does when the target is empty); so is a folder
 // reached through a link in the family's own folders.

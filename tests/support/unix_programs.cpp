@@ -1,5 +1,6 @@
 #include "unix_programs.h"
 
+#include "ownership.h"
 #include "start_process.h"
 
 #include <windows.h>
@@ -46,6 +47,12 @@ bool WaitUntil(const std::function<bool()>& condition) {
         Sleep(kStepMs);
     }
     return true;
+}
+
+bool GiveToAnotherUser(const std::string& windowsPath) {
+    const std::string unixPath = UnixPath(windowsPath);
+    if (unixPath.empty() || !StartUnix("chown", {"-h", "1234:1234", unixPath})) return false;
+    return WaitUntil([&] { return jx::OwnerOf(windowsPath) == kAnotherUsersSid; });
 }
 
 }  // namespace jxtest

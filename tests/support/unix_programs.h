@@ -19,3 +19,15 @@ bool StartUnix(const char* program, const std::vector<std::string>& arguments);
 bool WaitUntil(const std::function<bool()>& condition);
 
 }  // namespace jxtest
+
+namespace jxtest {
+
+// The owner Wine reports for a file or folder given to another Unix user: the stand-in for another
+// user of the machine (under Wine an owner is either this user or this one).
+constexpr const char* kAnotherUsersSid = "S-1-5-7";
+
+// Gives the file or folder (not what is in it) to another Unix user, as if another user of the
+// machine had made it; true once Windows reads it as that user's. rm -rf as root still removes it.
+bool GiveToAnotherUser(const std::string& windowsPath);
+
+}  // namespace jxtest
