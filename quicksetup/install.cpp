@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "office.h"
 #include "outside.h"
+#include "ownership.h"
 #include "removal.h"
 #include "settings.h"
 #include "text.h"
@@ -86,12 +87,14 @@ std::array<ProductFile, 9> ProductFiles() {
         {Place::InstallFolder, "JX-Viruv1.xls", "JX-Viruv_T.xls", Rule::Always},
         {Place::InstallFolder, "ChartDeck1.xls", "ChartDeck.xls", Rule::Always},
         {Place::InstallFolder, "ChartDeck.xls", "ChartDeck.xls", Rule::WhenNewer},
-        // The launcher starts the uninstaller by this name from the install folder.
-        {Place::ProgramsFolder, veded.launcherUninstaller, veded.launcherUninstaller, Rule::Always},
-        {Place::ProgramsFolder, veded.launcherName, veded.launcherName, Rule::Always},
+        // The launcher starts the uninstaller by this name from the install folder. Programs are
+        // written fresh: a file another user put there before the folder was protected is removed
+        // (the folder is this user's), never copied over, which its owner's rights may refuse.
+        {Place::ProgramsFolder, veded.launcherUninstaller, veded.launcherUninstaller, Rule::Fresh},
+        {Place::ProgramsFolder, veded.launcherName, veded.launcherName, Rule::Fresh},
         // The package manager as this install placed it, which the one in the shared data folder
         // must equal before the launcher or the package manager lead a user to it.
-        {Place::InstallFolder, jx::kPackageManagerExe, jx::kPackageManagerExe, Rule::Always},
+        {Place::InstallFolder, jx::kPackageManagerExe, jx::kPackageManagerExe, Rule::Fresh},
         {Place::BaseFolder, jx::kPackageManagerExe, jx::kPackageManagerExe, Rule::Fresh},
         {Place::InstallFolder, "ViruvWords.xls", "ViruvWords.xls", Rule::WhenNewer},
     }};
@@ -115,6 +118,50 @@ std::string Destination(const std::string& base, const ProductFile& file) {
     return {};
 }
 
+// The family's folders on a base folder, outermost first.
+std::array<std::string, 3> FamilyFoldersOn(const std::string& base) {
+    return {MakerFolderOn(base), InstallFolderOn(base), SamplesFolderOn(base)};
+}
+
+// The first of the family's folders on the base folder that is there and is not the family's:
+// another user made it first (and may replace whatever the install puts in it), or it is a link.
+// Empty when there is none.
+std::string ForeignFamilyFolder(const std::string& base) {
+    for (const std::string& folder : FamilyFoldersOn(base))
+        if (!folder.empty() && (jx::FolderExists(folder) || jx::IsLink(folder)) && !jx::IsFamilys(folder))
+            return folder;
+    return {};
+}
+
+// Whether each of the family's folders that is there already takes new files. An administrator's
+// protected maker folder gives other users none: for them it is a base folder that refuses a test
+// write. Probed only once the folders are known to be the family's.
+bool FamilyFoldersTakeFiles(const std::string& base) {
+    for (const std::string& folder : FamilyFoldersOn(base))
+        if (jx::FolderExists(folder) && !jx::CanCreateInFolder(folder, 1)) return false;
+    return true;
+}
+
+// The shared data folder, unless it, or the family's folders already in it, take no new files
+// from this user: then the user's profile folder.
+std::string ChooseBaseFolder(const std::string& sharedData) {
+    const std::string base = jx::ChooseWritableFolder(sharedData);
+    if (!jx::SamePath(base, sharedData) || !ForeignFamilyFolder(base).empty() || FamilyFoldersTakeFiles(base))
+        return base;
+    return jx::GetUserProfileFolder();
+}
+
+// In the shared data folder every user may create folders, so the family's get an access list of
+// their own: made so, or given it when an earlier install made them with the inherited one. In the
+// profile folder they keep what they inherit, which is private already.
+void MakeFamilyFolders(const std::string& base, bool shared) {
+    for (const std::string& folder : FamilyFoldersOn(base)) {
+        if (!shared) jx::CreateFolder(folder);
+        else if (jx::FolderExists(folder)) jx::ProtectFolder(folder);
+        else jx::CreateProtectedFolder(folder);
+    }
+}
+
 // Whether every folder and product file the install places on this base folder fits a Windows
 // path. The samples' own names are not known before the copy; one that does not fit is skipped.
 bool InstallPathsFit(const std::string& base) {
@@ -126,7 +173,9 @@ bool InstallPathsFit(const std::string& base) {
 
 // A base folder the install can use: a file can be created in it (asked quietly; the probe also
 // clears away the one a folder choice left there), and the install's paths on it are real paths.
-bool BaseFolderUsable(const std::string& base) { return jx::CanCreateInFolder(base, 1) && InstallPathsFit(base); }
+bool BaseFolderUsable(const std::string& base) {
+    return jx::CanCreateInFolder(base, 1) && FamilyFoldersTakeFiles(base) && InstallPathsFit(base);
+}
 
 // Copies are not checked: a source that is missing or a target that refuses is passed over, and
 // the install goes on. True when the copy was written.
@@ -204,6 +253,19 @@ void WriteAppsEntry(const SetupRun& run) {
     jx::WriteAppsEntry(veded.displayName, entry);
 }
 
+// The programs others start from the install folder are this install's copies: otherwise the
+// product could not be uninstalled, and the install did not work. A program missing from the source
+// folder is not this install's fault (missing source files are passed over).
+bool ProgramsPlaced(const SetupRun& run) {
+    for (const ProductFile& file : ProductFiles()) {
+        if (file.place != Place::ProgramsFolder || !jx::FileExists(Source(run, file.source))) continue;
+        const std::string placed = Destination(run.baseFolder, file);
+        if (!jx::IsFamilyFile(placed, "installed program") || !jx::SameContent(Source(run, file.source), placed))
+            return false;
+    }
+    return true;
+}
+
 // A box with the program's title and an OK button, without the icon the message service adds.
 void ShowPlainMessage(const std::string& text) {
     jx::BoxRequest box;
@@ -259,32 +321,45 @@ bool StartUp(SetupView& view, SetupRun& run) {
     return true;
 }
 
+// The install stops with nothing of its own placed: the user is told, and shown the page that
+// explains it.
+void StopNotInstalled(SetupView& view, SetupRun& run) {
+    run.exitCode = jx::exit_codes::kFailed;
+    jx::ShowMessage(kNotInstalled, kNotInstalledCaption);
+    // The browser gets a working folder of its own: the installer's may be a folder that
+    // whoever started it removes afterwards (the download's unpacked folder), which a
+    // process working in it keeps. The installer moves there too, since a shell that
+    // adds the address's scheme itself starts the browser in the caller's folder.
+    jx::SetWorkingFolder(jx::SystemFolder());
+    view.Open(InstallErrorPage(), "", jx::SystemFolder());
+}
+
+// A folder of the family's that another user made is refused before anything is written: the
+// chooser cannot mend it, and only its owner or an administrator can remove it.
+bool RefusedForeignFolder(SetupView& view, SetupRun& run) {
+    const std::string foreign = ForeignFamilyFolder(run.baseFolder);
+    if (foreign.empty()) return false;
+    jx::TraceFailure("install (a folder of the family's is not the family's)", foreign, ERROR_ACCESS_DENIED);
+    StopNotInstalled(view, run);
+    return true;
+}
+
 void Install(SetupView& view, SetupRun& run) {
     const jx::Product& veded = Veded();
 
-    run.baseFolder = jx::ChooseWritableFolder(jx::GetSharedDataFolder());
+    const std::string sharedData = jx::GetSharedDataFolder();
+    run.baseFolder = ChooseBaseFolder(sharedData);
+    if (RefusedForeignFolder(view, run)) return;
     if (!BaseFolderUsable(run.baseFolder)) {
         // The outside chooser gets one chance to make the same base folder usable; it asks the
         // user, so an unattended run, with nobody to ask, goes without it.
         if (!jx::IsQuiet()) RunAndWait(kFolderChooser, veded.key, run.sourceFolder);
-        if (!BaseFolderUsable(run.baseFolder)) {
-            run.exitCode = jx::exit_codes::kFailed;
-            jx::ShowMessage(kNotInstalled, kNotInstalledCaption);
-            // The browser gets a working folder of its own: the installer's may be a folder that
-            // whoever started it removes afterwards (the download's unpacked folder), which a
-            // process working in it keeps. The installer moves there too, since a shell that
-            // adds the address's scheme itself starts the browser in the caller's folder.
-            jx::SetWorkingFolder(jx::SystemFolder());
-            view.Open(InstallErrorPage(), "", jx::SystemFolder());
-            return;
-        }
+        if (RefusedForeignFolder(view, run)) return;
+        if (!BaseFolderUsable(run.baseFolder)) return StopNotInstalled(view, run);
     }
 
-    // Folders that exist already are no error.
-    jx::CreateFolder(MakerFolderOn(run.baseFolder));
-    jx::CreateFolder(InstallFolderOn(run.baseFolder));
+    MakeFamilyFolders(run.baseFolder, jx::SamePath(run.baseFolder, sharedData));
     const std::string samplesFolder = SamplesFolderOn(run.baseFolder);
-    jx::CreateFolder(samplesFolder);
     CopySamples(run, samplesFolder);
 
     run.installFolder = InstallFolderOn(run.baseFolder);
@@ -302,12 +377,13 @@ void Install(SetupView& view, SetupRun& run) {
     jx::ActivateAddin(kPauseAddin);
     Copy(Source(run, kPauseAddin), InExcelStartup(run, kPauseAddin), Rule::WhenNewer);
 
-    // The one fresh copy is the package manager's in the base folder.
+    // The desktop shortcut leads only to the package manager just written in the base folder.
     bool packageManagerPlaced = false;
     for (const ProductFile& file : ProductFiles()) {
         const bool copied = Copy(Source(run, file.source), Destination(run.baseFolder, file), file.rule);
-        if (file.rule == Rule::Fresh) packageManagerPlaced = copied;
+        if (file.place == Place::BaseFolder) packageManagerPlaced = copied;
     }
+    if (!ProgramsPlaced(run)) run.exitCode = jx::exit_codes::kFailed;
 
     // Excel, started for the workbook below, inherits the install folder as its working folder.
     jx::SetWorkingFolder(run.installFolder);

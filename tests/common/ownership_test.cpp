@@ -8,9 +8,6 @@
 #include "files.h"
 #include "ownership.h"
 
-#include <aclapi.h>
-#include <sddl.h>
-
 #include <vector>
 
 using namespace jxtest;
@@ -108,35 +105,14 @@ TEST_F(Ownership, AFileBehindALinkedMakersFolderIsNotTheFamilys) {
     EXPECT_FALSE(jx::IsFamilyFile(Path("shared\\VORN\\JxViruv\\JXViruvDel.exe"), "test"));
 }
 
-// Whether the folder's list gives Everyone (S-1-1-0) anything; false when none can be read.
-bool EveryoneHasAnEntry(const std::string& folder) {
-    PACL acl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const std::wstring wide = *jx::WidePath(folder);
-    if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
-                              nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    PSID everyone = nullptr;
-    ConvertStringSidToSidW(L"S-1-1-0", &everyone);
-    bool found = false;
-    for (DWORD i = 0; acl && i < acl->AceCount && !found; ++i) {
-        ACCESS_ALLOWED_ACE* ace = nullptr;
-        if (GetAce(acl, i, reinterpret_cast<void**>(&ace)) && ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE)
-            found = EqualSid(reinterpret_cast<PSID>(&ace->SidStart), everyone);
-    }
-    LocalFree(everyone);
-    LocalFree(descriptor);
-    return found;
-}
-
 // Wine keeps the list given at creation (as Unix permissions): a protected folder reads back
 // without the Everyone entry a plainly created one has.
 TEST_F(Ownership, AProtectedFolderGivesEveryoneNothingAPlainOneDoes) {
     const std::string plain = Path("plain"), protectedFolder = Path("protected");
     ASSERT_TRUE(jx::CreateFolder(plain));
     ASSERT_TRUE(jx::CreateProtectedFolder(protectedFolder));
-    EXPECT_TRUE(EveryoneHasAnEntry(plain)) << "the check itself would prove nothing";
-    EXPECT_FALSE(EveryoneHasAnEntry(protectedFolder));
+    EXPECT_TRUE(EveryoneHasAnAccessEntry(plain)) << "the check itself would prove nothing";
+    EXPECT_FALSE(EveryoneHasAnAccessEntry(protectedFolder));
     EXPECT_EQ(jx::OwnerOf(protectedFolder), jx::ThisUserSid());
     EXPECT_TRUE(jx::CreateProtectedFolder(protectedFolder)) << "an existing folder is no error";
 }

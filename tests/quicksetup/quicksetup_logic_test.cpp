@@ -12,11 +12,14 @@
 #include "files.h"
 #include "messages.h"
 #include "install.h"
+#include "ownership.h"
+#include "removal.h"
 #include "links.h"
 #include "quicksetup_world.h"
 #include "settings.h"
 #include "text.h"
 #include "unchangeable.h"
+#include "unix_programs.h"
 #include "waits.h"
 #include "wide.h"
 
@@ -300,6 +303,155 @@ TEST_F(SetupLogic, AnotherUsersProgramInThePackageManagersPlaceGetsNoShortcut) {
         EXPECT_EQ(Value("Installfolder"), installFolder);
         EXPECT_EQ(view.opened.back(), Workbook(sharedData));
     }
+}
+
+// ---- The family's folders in the shared data folder ---------------------------------------------
+
+// Folders made in the shared data folder, where any user may create files, get the family's own
+// access list; made in the profile folder, they keep what they inherit.
+TEST_F(SetupLogic, TheFamilysFoldersInTheSharedDataFolderAreMadeWithAListOfTheirOwn) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_EQ(exitCode, 0);
+    for (const std::string& folder : {sharedData + "\\VORN", installFolder, installFolder + "\\Samples"}) {
+        EXPECT_TRUE(Exists(folder)) << folder;
+        EXPECT_FALSE(EveryoneHasAnAccessEntry(folder)) << folder;
+    }
+    EXPECT_TRUE(EveryoneHasAnAccessEntry(sharedData)) << "the check itself would prove nothing";
+}
+
+TEST_F(SetupLogic, TheFamilysFoldersInTheProfileFolderKeepTheirInheritedList) {
+    RefuseWrites(sharedData);
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(EveryoneHasAnAccessEntry(userProfile + "\\VORN\\JxViruv"));
+}
+
+// An install made before the list, in folders this user made: the same folders, given the list.
+// (Wine takes the call and keeps nothing of it: the call is what can be seen.)
+TEST_F(SetupLogic, FoldersOfAnEarlierInstallAreGivenTheList) {
+    const std::vector<std::string> folders = {sharedData + "\\VORN", installFolder, installFolder + "\\Samples"};
+    MakeFolders(folders.back());
+    std::vector<std::string> protectedFolders;
+    jx::SetProtectionRecorder([&](const std::string& folder) { protectedFolders.push_back(folder); });
+    ASSERT_NO_FATAL_FAILURE(Run());
+    jx::SetProtectionRecorder(nullptr);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(protectedFolders, folders);
+    ExpectFirstInstall(sharedData, dateBefore, dateAfter);
+}
+
+// The programs others start from the family's folders, planted by another user of the machine.
+const char* const kPlantedPrograms[] = {"JXViruvDel.exe", "JXViruvDelete.exe", "JXPackages.exe"};
+const char* const kPlant = "another user's program";
+
+struct ForeignFolderCase {
+    const char* name;
+    const char* folder;  // below the shared data folder, made in advance by another user
+    bool quiet;
+};
+void PrintTo(const ForeignFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class SetupInAnotherUsersFolder : public SetupLogic, public testing::WithParamInterface<ForeignFolderCase> {};
+
+// Another user made a folder of the family's first, with programs under the family's names: the
+// install writes nothing into it, starts no chooser, and ends as with a folder it cannot use.
+// Nothing then leads to a plant: no install folder is recorded (the Uninstall button and the
+// launcher have none), no desktop shortcut, no package manager in the shared data folder.
+TEST_P(SetupInAnotherUsersFolder, IsRefusedAndNothingLeadsToWhatIsThere) {
+    const ForeignFolderCase& c = GetParam();
+    const std::string foreign = sharedData + "\\" + c.folder;
+    MakeFolders(foreign);
+    for (const char* program : kPlantedPrograms) WriteTextFile(foreign + "\\" + program, kPlant);
+    ASSERT_TRUE(CopyFileA((ToolsFolder() + "\\standin.exe").c_str(), (source + "\\InstallDir.exe").c_str(), FALSE));
+    ASSERT_TRUE(GiveToAnotherUser(foreign));
+    const std::set<std::string> before = Listing(sharedData + "\\VORN");
+    if (!c.quiet) Boxes().Answer(IDOK);
+    jx::SetQuiet(c.quiet);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(exitCode, 1603);
+    if (!c.quiet) {
+        ASSERT_EQ(Boxes().shown().size(), 1u);
+        EXPECT_EQ(Boxes().shown()[0].text, "Not able to Install in the designated folder");
+        EXPECT_EQ(Boxes().shown()[0].caption, "JX-Veded Not Installed");
+    }
+    EXPECT_EQ(view.opened, std::vector<Opened>{ErrorPageOpened()});
+    ExpectOnlyStartUpValues();
+    EXPECT_FALSE(Exists(source + "\\InstallDir.started")) << "the chooser cannot mend another user's folder";
+    EXPECT_EQ(Listing(sharedData + "\\VORN"), before) << "nothing written, not even a probe";
+    for (const char* program : kPlantedPrograms) EXPECT_EQ(ReadTextFile(foreign + "\\" + program), kPlant);
+    EXPECT_EQ(jx::InstalledPackageManager(), "");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SetupInAnotherUsersFolder,
+    testing::Values(ForeignFolderCase{"MakersFolder", "VORN", false},
+                    ForeignFolderCase{"InstallFolder", "VORN\\JxViruv", false},
+                    ForeignFolderCase{"SamplesFolder", "VORN\\JxViruv\\Samples", false},
+                    ForeignFolderCase{"QuietlyMakersFolder", "VORN", true},
+                    ForeignFolderCase{"QuietlyInstallFolder", "VORN\\JxViruv", true}),
+    [](const testing::TestParamInfo<ForeignFolderCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The folders are this user's, but another user put programs in them before they were protected,
+// and this user may not remove them: they stay another user's, are never taken for the install's
+// programs, and the install says it did not work.
+TEST_F(SetupLogic, ProgramsAnotherUserLeftInTheInstallFolderAreNotTakenForOurs) {
+    MakeFolders(installFolder);
+    std::vector<std::unique_ptr<UnchangeableFile>> marks;
+    for (const char* program : kPlantedPrograms) {
+        const std::string planted = installFolder + "\\" + program;
+        WriteTextFile(planted, kPlant);
+        ASSERT_TRUE(GiveToAnotherUser(planted));
+        marks.push_back(std::make_unique<UnchangeableFile>(planted));
+        ASSERT_TRUE(marks.back()->made());
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(exitCode, 1603);
+    for (const char* program : kPlantedPrograms) {
+        EXPECT_EQ(ReadTextFile(installFolder + "\\" + program), kPlant) << program;
+        EXPECT_FALSE(jx::IsFamilyFile(installFolder + "\\" + program, "test")) << program;
+    }
+    marks.clear();
+}
+
+// Another user's programs that this user may remove (the folder is this user's) are replaced by
+// the install's own.
+TEST_F(SetupLogic, ProgramsAnotherUserLeftInOurFolderAreReplaced) {
+    MakeFolders(installFolder);
+    for (const char* program : kPlantedPrograms) {
+        WriteTextFile(installFolder + "\\" + program, kPlant);
+        ASSERT_TRUE(GiveToAnotherUser(installFolder + "\\" + program));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(exitCode, 0);
+    for (const char* program : kPlantedPrograms) {
+        EXPECT_EQ(ReadTextFile(installFolder + "\\" + program), FromSource(program)) << program;
+        EXPECT_TRUE(jx::IsFamilyFile(installFolder + "\\" + program, "test")) << program;
+    }
+}
+
+// An administrator's protected maker folder takes no folder of a standard user's: for that user it
+// is a shared data folder that refuses a test write, and the product goes into the profile folder.
+TEST_F(SetupLogic, AMakersFolderThisUserCannotChangeSendsTheInstallToTheProfile) {
+    const std::string makers = sharedData + "\\VORN";
+    MakeFolders(makers + "\\Dode");
+    WriteTextFile(makers + "\\Dode\\jxcalc.xla", "Dode's add-in");
+    {
+        UnchangeableFolder unchangeable(makers);
+        ASSERT_TRUE(unchangeable.made());
+        ASSERT_NO_FATAL_FAILURE(Run());
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(Boxes().shown().empty());
+    ExpectFirstInstall(userProfile, dateBefore, dateAfter);
+    EXPECT_EQ(Listing(makers), (std::set<std::string>{"Dode", "Dode\\jxcalc.xla"}));
 }
 
 TEST_F(SetupLogic, ReinstallingAPausedVededIsAFirstInstall) {

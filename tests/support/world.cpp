@@ -5,7 +5,9 @@
 #include "wide.h"
 #include "win/handles.h"
 
+#include <aclapi.h>
 #include <objbase.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -305,6 +307,26 @@ bool OutsideAnsiCodePage(const std::string& text) {
 
 void SetEnv(const std::string& name, const std::string& value) {
     SetEnvironmentVariableW(W(name).c_str(), W(value).c_str());
+}
+
+bool EveryoneHasAnAccessEntry(const std::string& path) {
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const std::wstring wide = W(path);
+    if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    PSID everyone = nullptr;
+    ConvertStringSidToSidW(L"S-1-1-0", &everyone);
+    bool found = false;
+    for (DWORD i = 0; acl && i < acl->AceCount && !found; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        if (GetAce(acl, i, reinterpret_cast<void**>(&ace)) && ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE)
+            found = EqualSid(reinterpret_cast<PSID>(&ace->SidStart), everyone);
+    }
+    LocalFree(everyone);
+    LocalFree(descriptor);
+    return found;
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -93,6 +93,10 @@ public:
 void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);  // empty when missing; read also while being renamed
 bool Exists(const std::string& path);               // file or folder
+// Whether the access list of a file or folder gives Everyone (S-1-1-0) anything: Wine keeps a
+// list given at creation, so a folder made with the family's protected list has no such entry and
+// a plainly made one has. False when no list can be read.
+bool EveryoneHasAnAccessEntry(const std::string& path);
 void SetEnv(const std::string& name, const std::string& value);
 void MakeFolders(const std::string& path);  // every level
 // Sets a file's last-write time to a whole number of seconds after 2020-01-01.
