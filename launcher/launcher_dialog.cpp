@@ -4,7 +4,9 @@
 #include "exit_codes.h"
 #include "files.h"
 #include "folders.h"
+#include "handback.h"
 #include "messages.h"
+#include "ownership.h"
 #include "programs.h"
 #include "removal.h"
 #include "resource.h"
@@ -16,8 +18,6 @@ namespace launcher {
 namespace {
 const char* const kUninstallerCopyName = "JXDelete.exe";
 const char* const kConfirmationText = "Are you sure?";
-// The folder of its own the launcher moves to during an unattended uninstall.
-const char* const kMovedLauncherFolder = "JX-Uninstall-Launcher";
 
 using namespace jx::exit_codes;
 
@@ -26,36 +26,18 @@ std::string InstallFolderOf(const jx::Product& product) {
     return jx::GetProductValue(product.key, jx::values::kInstallFolder);
 }
 
-// The uninstaller deletes the install folder, so it runs from a copy outside it. A copy that
-// failed (no uninstaller, a path that does not fit) starts nothing: an older copy left in the
-// profile folder belongs to another uninstall and must not run in its place. The copy's path, or
-// the empty text.
+// The uninstaller deletes the install folder, so it runs from a copy outside it. Only the
+// family's uninstaller is copied: any user may create files in the shared data folder, and one
+// who made the install folder (or the maker's folder) or planted the file there would have this
+// user run a program of theirs. A copy that failed (no uninstaller, not the family's, a path that
+// does not fit) starts nothing: an older copy left in the profile folder belongs to another
+// uninstall and must not run in its place. The copy's path, or the empty text.
 std::string CopyUninstaller(const jx::Product& product, const std::string& installFolder) {
+    const std::string source = jx::FileIn(installFolder, product.launcherUninstaller);
+    if (source.empty() || !jx::IsFamilyFile(source, "copy as the uninstaller")) return {};
     const std::string copy = UninstallerCopyPath();
-    if (!jx::CopyFileOver(jx::FileIn(installFolder, product.launcherUninstaller), copy)) return {};
+    if (!jx::CopyFileOver(source, copy)) return {};
     return copy;
-}
-// Unattended, this program runs until the uninstaller ends, so that whoever started it gets the
-// uninstaller's code; started from the install folder (Windows' list of installed programs starts
-// it there), its file would keep that folder from being removed. Windows lets a running program's
-// file be moved, not deleted: it moves into a new folder of this user's own under the temporary
-// folder, which the user's temporary files' clean-up takes, and back when the product stays (the
-// list and the start menu still start it there). When it cannot move, the uninstall goes on and
-// only that file and its folder stay. The path it moved to, or the empty text.
-std::string MoveOutOfInstallFolder(const std::string& self, const std::string& installFolder) {
-    const std::string selfFolder = jx::FolderOfPath(self);
-    if (selfFolder.empty() || !jx::SamePath(selfFolder, installFolder)) return {};
-    std::string folder;
-    if (jx::CreateOwnFolder(jx::TemporaryFolder(), kMovedLauncherFolder, folder) != ERROR_SUCCESS) return {};
-    const std::string moved = jx::FileIn(folder, jx::NameOfPath(self));
-    if (jx::RenameFile(self, moved)) return moved;
-    jx::RemoveFolder(folder);
-    return {};
-}
-
-void MoveBack(const std::string& moved, const std::string& self) {
-    if (moved.empty() || !jx::RenameFile(moved, self)) return;
-    jx::RemoveFolder(jx::FolderOfPath(moved));
 }
 
 }  // namespace
@@ -70,11 +52,12 @@ int UninstallUnattended() {
     if (installFolder.empty()) return kFailed;
     const std::string copy = CopyUninstaller(product, installFolder);
     if (copy.empty()) return kFailed;
-    const std::string self = jx::OwnProgramPath();
-    const std::string moved = MoveOutOfInstallFolder(self, installFolder);
+    // Whoever started this program waits for the uninstaller's code, and this program's file (in
+    // the install folder, where Windows' list of installed programs starts it) stays in its place
+    // all the while: the uninstaller hands the code back before it removes that file, and removes
+    // it once this program has ended. When the product stays, nothing here was ever moved.
     unsigned long code = kFailed;
-    if (jx::RunInFolder(copy, {}, code, jx::kQuietSwitch) != ERROR_SUCCESS) code = kFailed;
-    if (code != kDone) MoveBack(moved, self);
+    if (jx::RunWithHandBack(copy, jx::kQuietSwitch, code) != ERROR_SUCCESS) return kFailed;
     return static_cast<int>(code);
 }
 

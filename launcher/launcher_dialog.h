@@ -15,8 +15,11 @@ namespace launcher {
 std::string UninstallerCopyPath();
 
 // "/quiet": no dialog and no question (the switch is the confirmation). The uninstaller copy runs
-// with "/quiet" too, is waited for, and its exit code is the answer; failed when it could not be
-// started, or the product is paused.
+// with "/quiet" too and hands its code back (jx::RunWithHandBack) once only this program's file
+// and the folders holding it are left to remove; that code is the answer, and this program ends
+// with it, so that the uninstaller can remove its file, which never leaves the install folder
+// before. Failed when the uninstaller is not the family's, cannot be copied or started, or the
+// product is paused.
 int UninstallUnattended();
 
 class LauncherDialog : public jx::Dialog {

@@ -185,7 +185,9 @@ void RemoveProductFiles(const RunTexts& texts) {
     // Any other install folder text names nothing of ours: an empty one the current drive's
     // root, a damaged one whatever folder it says. Its files are the user's and stay. So does
     // everything behind a link on the way from the maker's folder to the install folder: any user
-    // may make one in the shared data folder, pointing at any folder of the machine.
+    // may make one in the shared data folder, pointing at any folder of the machine. A launcher
+    // still running from the install folder keeps its own file, and so the folder, until it has
+    // ended (RemoveWhatTheLauncherKept).
     const bool ours = IsMakerProductFolder(texts.installFolder) && !jx::ThroughFamilyLink(texts.installFolder);
     if (ours) {
         jx::EmptyAndRemoveFolder(jx::FileIn(texts.installFolder, kSamplesFolder));
@@ -239,6 +241,17 @@ void RemoveEmptyFolders(const RunTexts& texts) {
     jx::RemoveFolder(texts.uninstallProgramsFolder);
 }
 
+// The unattended launcher's own file, which Windows would not delete while the launcher ran from
+// the install folder, and the folders that held it; only a file of the install folder that this
+// run removed, and only where that folder was ours.
+void RemoveWhatTheLauncherKept(const RunTexts& texts, const std::string& launcher) {
+    if (!IsMakerProductFolder(texts.installFolder) || jx::ThroughFamilyLink(texts.installFolder)) return;
+    if (!jx::SamePath(jx::FolderOfPath(launcher), texts.installFolder)) return;
+    jx::DeleteOwnFile(launcher);
+    jx::RemoveFolder(texts.installFolder);
+    jx::RemoveFolder(texts.makerFolder);
+}
+
 }  // namespace
 
 Outcome UninstallVeded(UninstallView& view) {
@@ -282,6 +295,10 @@ Outcome UninstallVeded(UninstallView& view) {
     RemoveEmptyFolders(texts);
     jx::ShowMessage(kDoneText, kDoneCaption);
     view.Close();
+    // Until here the entry and the start menu may still have named the launcher's file, which
+    // stayed in place; nothing names it now.
+    if (const std::string launcher = view.HandBack(ExitCodeFor(Outcome::Uninstalled)); !launcher.empty())
+        RemoveWhatTheLauncherKept(texts, launcher);
     return Outcome::Uninstalled;
 }
 
@@ -308,11 +325,14 @@ std::string WhatThisUserCannotRemove(const RunTexts& texts) {
         const std::string excelsOwn = InStartup(texts, Veded().addin);
         if (!excelsOwn.empty() && jx::FileExists(excelsOwn)) return excelsOwn;
     }
-    // Only a folder the uninstall would empty counts; the probe leaves nothing behind in it.
+    // Only a folder the uninstall would empty counts; the probe leaves nothing behind in it. One
+    // reached through a link among the family's folders (the maker's folder included) is not
+    // emptied, and the probe would write wherever the link points.
     const std::string installFolder = jx::GetProductValue(Veded().key, values::kInstallFolder);
-    if (!IsMakerProductFolder(installFolder) || jx::IsLink(installFolder)) return {};
+    if (!IsMakerProductFolder(installFolder)) return {};
     for (const std::string& folder : {installFolder, jx::FileIn(installFolder, kSamplesFolder)})
-        if (jx::FolderExists(folder) && !jx::IsLink(folder) && !jx::CanCreateInFolder(folder, 1)) return folder;
+        if (jx::FolderExists(folder) && !jx::ThroughFamilyLink(folder) && !jx::CanCreateInFolder(folder, 1))
+            return folder;
     return {};
 }
 

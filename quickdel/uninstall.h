@@ -9,12 +9,18 @@
 
 namespace quickdel {
 
-// What the procedure asks of its window: the first and the last step.
+// What the procedure asks of its window: the first and the last step, and, unattended, the
+// hand-back to the launcher that waits for the code.
 class UninstallView {
 public:
     virtual ~UninstallView() = default;
     virtual void MakeTopmost() = 0;
     virtual void Close() = 0;
+    // Called once everything is removed but what a launcher still running from the install folder
+    // keeps there (its own file, so the folders holding it): hands the code to the launcher and
+    // waits (bounded) for it to end. The launcher's file, left to remove now; empty when no
+    // launcher waits, or it did not end in time.
+    virtual std::string HandBack(int /*exitCode*/) { return {}; }
 };
 
 // The texts kept for the whole run.

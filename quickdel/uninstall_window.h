@@ -2,6 +2,7 @@
 // then closes itself.
 #pragma once
 #include "dialog.h"
+#include "handback.h"
 #include "uninstall.h"
 
 namespace quickdel {
@@ -23,11 +24,17 @@ private:
     Outcome outcome_ = Outcome::KeptForExcel;
 };
 
-// The run without a window, for "/quiet".
+// The run without a window, for "/quiet", and the hand-back to the launcher that started it with
+// a channel (none when the run was started otherwise).
 class UnattendedUninstall : public UninstallView {
 public:
+    explicit UnattendedUninstall(jx::HandBack& launcher) : launcher_(launcher) {}
     void MakeTopmost() override {}
     void Close() override {}
+    std::string HandBack(int exitCode) override;
+
+private:
+    jx::HandBack& launcher_;
 };
 
 }  // namespace quickdel

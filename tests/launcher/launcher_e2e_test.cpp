@@ -16,6 +16,7 @@
 #include "catalog.h"
 #include "child_processes.h"
 #include "unchangeable.h"
+#include "unix_programs.h"
 #include "robot_gtest.h"
 #include "world.h"
 
@@ -346,8 +347,9 @@ TEST_F(LauncherEndToEnd, YesReplacesAnOlderCopyInTheProfileFolder) {
 
 // ---- Unattended ("/quiet") ------------------------------------------------------------------------
 
-// The switch is the confirmation: no question. The uninstaller's copy runs unattended too, the
-// launcher waits for it, and its exit code is the launcher's.
+// The switch is the confirmation: no question. The uninstaller's copy runs unattended too, with
+// the channel to hand its code back; a stand-in hands none back and ends (as an uninstaller that
+// fails early or crashes does), so the launcher waits for it and its exit code is the launcher's.
 TEST_F(LauncherEndToEnd, QuietlyTheUninstallerRunsQuietlyAndItsCodeIsPassedOn) {
     const Product& veded = kProducts[jx::kVeded];
     InstallAll();
@@ -362,8 +364,18 @@ TEST_F(LauncherEndToEnd, QuietlyTheUninstallerRunsQuietlyAndItsCodeIsPassedOn) {
         ASSERT_EQ(marks.size(), 1u) << "the launcher ended before its uninstaller; " << Describe(marks);
         std::string rest;
         EXPECT_EQ(Lower(ProgramOf(marks[0].commandLine, &rest)), Lower(copy));
-        EXPECT_EQ(rest, " /quiet");
+        EXPECT_EQ(rest.rfind(" /quiet /handback ", 0), 0u) << rest;
     }
+}
+
+// The copy is made, but Windows cannot start it: the run failed, and nothing ran.
+TEST_F(LauncherEndToEnd, QuietlyAnUninstallerThatCannotBeStartedFails) {
+    const Product& veded = kProducts[jx::kVeded];
+    InstallAll();
+    jxtest::WriteTextFile(Folder(veded) + "\\" + veded.launcherUninstaller, "no program at all");
+    EXPECT_EQ(LaunchQuietly(veded.launcherName), kFailed);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    ExpectNothingStarted();
 }
 
 // A paused product is uninstalled from the package manager, where a user chooses: unattended,
@@ -438,6 +450,62 @@ TEST_F(LauncherEndToEnd, AnotherUsersProgramInThePackageManagersPlaceIsNotStarte
     ExpectNothingStarted();
     EXPECT_FALSE(jxtest::Exists(copy));
 }
+
+// ---- Not the family's uninstaller ------------------------------------------------------------------
+
+// Whose the install folder's uninstaller, or a folder holding it, is: another user's, who may
+// create files and folders in the shared data folder and replace anything in one they made.
+enum class Foreign { Uninstaller, InstallFolder, MakerFolder };
+
+struct ForeignCase {
+    const char* name;
+    Foreign whose;
+    bool quiet;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherForeignUninstaller : public LauncherEndToEnd, public testing::WithParamInterface<ForeignCase> {};
+
+// A program planted under the uninstaller's name is neither copied nor started, with the switch
+// or after Yes: the run failed, and the profile's older copy stays as it was.
+TEST_P(LauncherForeignUninstaller, IsNeitherCopiedNorStarted) {
+    const ForeignCase& c = GetParam();
+    const Product& veded = kProducts[jx::kVeded];
+    InstallAll();
+    const std::string older = Program("an earlier uninstall's copy");
+    jxtest::WriteTextFile(copy, older);
+    const std::string planted = Folder(veded) + "\\" + veded.launcherUninstaller;
+    jxtest::WriteTextFile(planted, Program("another user's program"));
+    const std::string given = c.whose == Foreign::Uninstaller     ? planted
+                              : c.whose == Foreign::InstallFolder ? Folder(veded)
+                                                                  : Path("Products\\VORN");
+    ASSERT_TRUE(jxtest::GiveToAnotherUser(given)) << given;
+
+    if (c.quiet) {
+        EXPECT_EQ(LaunchQuietly(veded.launcherName), kFailed);
+        EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Launch(veded.launcherName));
+        ASSERT_NO_FATAL_FAILURE(AnswerQuestion(veded, IDYES));
+        ASSERT_NO_FATAL_FAILURE(Finish(kFailed));
+    }
+    ExpectNothingStarted();
+    EXPECT_TRUE(jxtest::ReadTextFile(copy) == older) << "the profile's copy was written from the planted program";
+    EXPECT_TRUE(jxtest::ReadTextFile(planted) == Program("another user's program"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Owners, LauncherForeignUninstaller,
+    testing::Values(ForeignCase{"AnotherUsersUninstaller", Foreign::Uninstaller, false},
+                    ForeignCase{"AnotherUsersUninstallerQuietly", Foreign::Uninstaller, true},
+                    ForeignCase{"InTheInstallFolderOfAnotherUser", Foreign::InstallFolder, false},
+                    ForeignCase{"InTheInstallFolderOfAnotherUserQuietly", Foreign::InstallFolder, true},
+                    ForeignCase{"InTheMakerFolderOfAnotherUser", Foreign::MakerFolder, false},
+                    ForeignCase{"InTheMakerFolderOfAnotherUserQuietly", Foreign::MakerFolder, true}),
+    [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Confirmed, but the copy cannot be made ------------------------------------------------------
 

@@ -665,7 +665,10 @@ TEST_P(LinkInTheInstall, EveryTargetSurvivesAndTheRestOfTheUninstallRuns) {
     InstallVeded();
     const std::string target = Path("Outside");
     MakeFolders(target);
-    for (const std::string& file : c.targetFiles) WriteTextFile(target + "\\" + file, "someone's");
+    for (const std::string& file : c.targetFiles) {
+        MakeFolders(jx::FolderOfPath(target + "\\" + file));
+        WriteTextFile(target + "\\" + file, "someone's");
+    }
     const std::string link = c.at == LinkAt::Samples                   ? samples
                              : c.at == LinkAt::InstallFolder           ? installFolder
                              : c.at == LinkAt::UninstallProgramsFolder ? uninstallFolder
@@ -674,6 +677,7 @@ TEST_P(LinkInTheInstall, EveryTargetSurvivesAndTheRestOfTheUninstallRuns) {
     // The folder the link replaces, with what the installer put there, is gone before the link is made.
     std::filesystem::remove_all(link);
     const std::set<std::string> before = Listing(target);
+    for (const std::string& file : c.targetFiles) ASSERT_TRUE(before.count(file)) << "not written: " << file;
     {
         FolderLink made(link, target);
         ASSERT_TRUE(made.made());
@@ -690,6 +694,9 @@ TEST_P(LinkInTheInstall, EveryTargetSurvivesAndTheRestOfTheUninstallRuns) {
     }
     EXPECT_TRUE(Exists(target));
     EXPECT_EQ(Listing(target), before);
+    // Not even the writability probe ("x_10\\x") went behind the link.
+    for (const std::string& name : Listing(target))
+        EXPECT_EQ(name.find("x_10"), std::string::npos) << "a probe behind the link: " << name;
     // The rest of the uninstall.
     EXPECT_FALSE(Exists(excelStartup + "\\JXViruv.xla"));
     EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));

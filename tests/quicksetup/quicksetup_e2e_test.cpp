@@ -6,15 +6,18 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "build_config.h"
 #include "double_control.h"
 #include "quicksetup_world.h"
 #include "robot_gtest.h"
 #include "text.h"
+#include "unix_programs.h"
 
 namespace {
 
@@ -396,33 +399,127 @@ protected:
         EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
         return code;
     }
+    // The uninstaller removes the launcher's file, and the folders holding it, once the launcher
+    // has ended with the code it was handed.
+    void ExpectInstallFolderRemovedOnceTheLauncherEnded() {
+        EXPECT_TRUE(robot::WaitFor([&] { return !Exists(installFolder); }, kRunTimeoutMs, "the install folder to go"))
+            << testing::PrintToString(Listing(installFolder));
+        EXPECT_FALSE(Exists(sharedData + "\\VORN"));
+    }
 
     std::string Launcher() const { return installFolder + "\\JXViruvDelete.exe"; }
 };
 
+// Samples, from before the launcher starts until it is stopped, what a user of the machine could
+// meet: every moment the launcher runs or the entry names it, the launcher's file is in its place
+// (another user could otherwise create a file under its name, which the entry and the start menu
+// would then start). Each sample reads the file first and the rest after it, so a miss is certain:
+// the launcher running, or the entry there, after the file was missing means they were then too.
+class LauncherWatch {
+public:
+    LauncherWatch(std::string launcher, std::string quietCommand)
+        : launcher_(std::move(launcher)), command_(std::move(quietCommand)), thread_([this] { Watch(); }) {}
+    ~LauncherWatch() { Stop(); }
+    LauncherWatch(const LauncherWatch&) = delete;
+    LauncherWatch& operator=(const LauncherWatch&) = delete;
+
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // What went wrong, and how many samples saw the launcher run (none: the watch saw nothing).
+    const std::vector<std::string>& misses() const { return misses_; }
+    int whileRunning() const { return whileRunning_; }
+
+private:
+    void Watch() {
+        robot::Poll(
+            [&] {
+                Sample();
+                return stop_.load();
+            },
+            10 * kRunTimeoutMs);
+    }
+    void Sample() {
+        const bool there = Exists(launcher_);
+        const bool running = LauncherRunning();
+        const std::string command = RegGet(HKEY_LOCAL_MACHINE, kVededAppsEntry, "QuietUninstallString");
+        if (running) ++whileRunning_;
+        if (!there && running) Miss("the launcher runs while its file is not in its place");
+        if (command != "<missing>" && command != command_) Miss("the entry's command is " + command);
+        if (!there && command != "<missing>") Miss("the entry names the launcher while its file is not in its place");
+    }
+    void Miss(const std::string& what) {
+        if (misses_.size() < 5) misses_.push_back(what);
+    }
+    // A process of the launcher's file name, wherever its file now is.
+    bool LauncherRunning() const {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return false;
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        bool found = false;
+        for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+            found = lstrcmpiA(entry.szExeFile, "JXViruvDelete.exe") == 0;
+        CloseHandle(snapshot);
+        return found;
+    }
+
+    const std::string launcher_, command_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::string> misses_;
+    int whileRunning_ = 0;
+    std::thread thread_;
+};
+
 TEST_F(SetupAndUninstallQuietly, TheEntrysQuietCommandRemovesEverything) {
     ASSERT_NO_FATAL_FAILURE(InstallQuietly());
-    EXPECT_EQ(UninstallQuietly(), 0u) << "the uninstaller's code, passed on by the launcher";
+    LauncherWatch watch(Launcher(), Quoted(Launcher()) + " /quiet");
+    EXPECT_EQ(UninstallQuietly(), 0u) << "the uninstaller's code, handed back to the launcher";
+    // The code comes once only the launcher's file and its folders are left.
     EXPECT_FALSE(AnyAppsEntry());
     EXPECT_FALSE(AnySettings());
-    EXPECT_FALSE(Exists(installFolder));
     EXPECT_FALSE(Exists(excel12 + "\\XLStart\\JXViruv.xla"));
+    ExpectInstallFolderRemovedOnceTheLauncherEnded();
+    watch.Stop();
+    EXPECT_TRUE(watch.misses().empty()) << testing::PrintToString(watch.misses());
+    EXPECT_GT(watch.whileRunning(), 0) << "the watch never saw the launcher run";
 }
 
-// Excel holds the add-in: nothing is removed, and the launcher is back where the entry and the
-// start menu start it, for the next attempt.
+// Excel holds the add-in: nothing is removed, and the launcher never left its place, where the
+// entry and the start menu start it, for the next attempt.
 TEST_F(SetupAndUninstallQuietly, WhileExcelHoldsTheAddinTheEntryStillUninstallsLater) {
     ASSERT_NO_FATAL_FAILURE(InstallQuietly());
+    const std::string launcherBytes = ReadTextFile(Launcher());
     {
         exceldouble::RunningExcel excel({excel12 + "\\XLStart\\JXViruv.xla"});
         ASSERT_TRUE(excel.ready()) << excel.error();
+        LauncherWatch watch(Launcher(), Quoted(Launcher()) + " /quiet");
         EXPECT_EQ(UninstallQuietly(), kExcelRunning);
-        EXPECT_TRUE(Exists(Launcher()));
+        watch.Stop();
+        EXPECT_TRUE(watch.misses().empty()) << testing::PrintToString(watch.misses());
+        EXPECT_GT(watch.whileRunning(), 0) << "the watch never saw the launcher run";
+        EXPECT_TRUE(ReadTextFile(Launcher()) == launcherBytes) << "the launcher in its place is not the installed one";
         ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
     }
     EXPECT_EQ(UninstallQuietly(), 0u);
     EXPECT_FALSE(AnyAppsEntry());
-    EXPECT_FALSE(Exists(installFolder));
+    ExpectInstallFolderRemovedOnceTheLauncherEnded();
+}
+
+// The install folder's uninstaller is another user's file: the launcher has nobody to hand the
+// run to. It neither starts that file nor ends with success, and everything stays installed.
+TEST_F(SetupAndUninstallQuietly, AnUninstallerThatIsNotTheFamilysIsNotHandedTheRun) {
+    ASSERT_NO_FATAL_FAILURE(InstallQuietly());
+    const std::string planted = installFolder + "\\JXViruvDel.exe";
+    ASSERT_TRUE(CopyFileA((ToolsFolder() + "\\standin.exe").c_str(), planted.c_str(), FALSE));
+    const auto installed = Listing(installFolder);
+    ASSERT_TRUE(GiveToAnotherUser(planted));
+    EXPECT_EQ(UninstallQuietly(), kFailed);
+    EXPECT_FALSE(Exists(installFolder + "\\JXViruvDel.started")) << "the planted program ran";
+    EXPECT_FALSE(Exists(userProfile + "\\JXDelete.started")) << "a copy of the planted program ran";
+    EXPECT_FALSE(Exists(userProfile + "\\JXDelete.exe")) << "the planted program was copied";
+    EXPECT_EQ(Listing(installFolder), installed) << "the uninstall ran";
 }
 
 // ---- A user without administrator rights ---------------------------------------------------------
