@@ -520,6 +520,8 @@ TEST_F(SetupAndUninstallQuietly, AnUninstallerThatIsNotTheFamilysIsNotHandedTheR
     EXPECT_FALSE(Exists(userProfile + "\\JXDelete.started")) << "a copy of the planted program ran";
     EXPECT_FALSE(Exists(userProfile + "\\JXDelete.exe")) << "the planted program was copied";
     EXPECT_EQ(Listing(installFolder), installed) << "the uninstall ran";
+    EXPECT_EQ(Value("Installfolder"), installFolder) << "the product stays installed";
+    EXPECT_TRUE(AnyAppsEntry()) << "the product stays listed";
 }
 
 // ---- A user without administrator rights ---------------------------------------------------------
