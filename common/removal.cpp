@@ -5,6 +5,7 @@
 #include "files.h"
 #include "folders.h"
 #include "office.h"
+#include "ownership.h"
 #include "settings.h"
 #include "text.h"
 #include "trace.h"
@@ -187,9 +188,12 @@ int DeleteSystemFile(const std::string& fileName) {
 
 std::string InstalledPackageManager() {
     const std::string packageManager = FileIn(GetSharedDataFolder(), kPackageManagerExe);
+    if (packageManager.empty() || !IsFamilyFile(packageManager, "package manager")) return {};
+    // The copy the Veded installer keeps, when there is one, tells the program it placed; without
+    // Veded (only other products installed) the file's owner alone decides.
     const std::string vededFolder = GetProductValueOrAlternate(kProducts[kVeded].key, values::kInstallFolder);
     const std::string placed = FileIn(vededFolder, kPackageManagerExe);
-    if (!packageManager.empty() && !placed.empty() && SameContent(packageManager, placed)) return packageManager;
+    if (placed.empty() || !FileExists(placed) || SameContent(packageManager, placed)) return packageManager;
     TraceFailure("package manager (not the one the installer placed)", packageManager, ERROR_ACCESS_DENIED);
     return {};
 }

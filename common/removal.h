@@ -15,10 +15,11 @@ int IsProductMarkedInstalled(const std::string& productKey, const std::string& e
 int NoOtherProductInstalled(const std::string& productKey);
 int DeleteSystemFile(const std::string& fileName);
 
-// The package manager in the shared data folder when it is the one the Veded installer placed:
-// the same bytes as the copy the installer keeps in Veded's install folder (active or paused).
-// Empty (traced) otherwise: any user may create files in the shared data folder, so a program of
-// that name there may be another user's, which the family never leads a user to.
+// The package manager in the shared data folder when it is the family's: the file passes
+// IsFamilyFile (this user's, an administrator's or the system's), and, when Veded's install folder
+// (active or paused) holds the copy its installer keeps, it has that copy's bytes. Empty (traced)
+// otherwise: any user may create files in the shared data folder, so a program of that name there
+// may be another user's, which the family never leads a user to.
 std::string InstalledPackageManager();
 
 }  // namespace jx

@@ -14,6 +14,18 @@ std::string& ReplaceAll(std::string& text, const std::string& find, const std::s
     return text;
 }
 
+std::string FormatInOrder(const std::string& pattern, const std::vector<std::string>& values) {
+    std::string text;
+    size_t from = 0;
+    for (const std::string& value : values) {
+        const size_t at = pattern.find("%s", from);
+        if (at == std::string::npos) break;
+        text.append(pattern, from, at - from).append(value);
+        from = at + 2;
+    }
+    return text.append(pattern, from, std::string::npos);
+}
+
 namespace {
 void TrimRightInPlace(std::string& text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();

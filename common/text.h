@@ -1,12 +1,16 @@
 // Text utilities the folder and path code relies on.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace jx {
 
 // Replaces every occurrence of find in text, in place; an inserted text is never searched again.
 // An empty find changes nothing. Returns text.
 std::string& ReplaceAll(std::string& text, const std::string& find, const std::string& replace);
+// The pattern with each "%s" filled by the next value, in order (a message naming two things).
+// A "%s" beyond the values stays as it is; an inserted value is never searched again.
+std::string FormatInOrder(const std::string& pattern, const std::vector<std::string>& values);
 // 1-based position of the first occurrence of pattern, 0 when none. Removes trailing blanks of
 // text in place; the pattern's trailing blanks are ignored (an all-blank pattern is one blank).
 int FindFirst(std::string& text, const std::string& pattern);

@@ -1,6 +1,7 @@
 #include "activate.h"
 
 #include <array>
+#include <vector>
 
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include "files.h"
 #include "folders.h"
 #include "messages.h"
+#include "ownership.h"
 #include "scan.h"
 #include "settings.h"
 #include "state.h"
@@ -31,6 +33,9 @@ using jx::StartupSpelling;
 // The refusal of a pause this user cannot carry out; %s is the product's display name.
 const char* const kActiveForEveryUser =
     "%s is active for every user of this computer. Only an administrator can pause it.";
+// The refusal of an activation from a folder that is not the family's; the product's display name,
+// then the folder.
+const char* const kFolderOfAnotherUser = "%s cannot be activated: its folder %s belongs to another user.";
 
 // A file in the start-up folder the switches manage: Excel's program start-up folder, spelled as
 // each rule gives it, or the user's own XLSTART folder when this user cannot change Excel's. With
@@ -70,16 +75,67 @@ void TraceWhatStaysForEveryUser(const std::string& managedCopy) {
                          ERROR_ACCESS_DENIED);
 }
 
+// The product's name as the user knows it; a key outside the catalog stands for itself.
+std::string DisplayName(const std::string& productKey) {
+    const jx::Product* product = jx::FindProductByKey(productKey);
+    return product ? product->displayName : productKey;
+}
+
 // A pause of a product whose add-in (of either generation) an administrator put into Excel's own
 // folder would leave it loading for everyone while the settings said paused: it is refused.
 bool RefusedAsActiveForEveryUser(const std::string& productKey, const std::string& addin,
                                  const std::string& earlierAddin) {
     if (!LoadedForEveryUser(addin) && !LoadedForEveryUser(earlierAddin)) return false;
-    const jx::Product* product = jx::FindProductByKey(productKey);
-    std::string text = kActiveForEveryUser;
-    jx::ReplaceAll(text, "%s", product ? product->displayName : productKey);
-    jx::ShowMessage(text);
+    jx::ShowMessage(jx::FormatInOrder(kActiveForEveryUser, {DisplayName(productKey)}));
     return true;
+}
+
+// An add-in is a program: Excel loads what a start-up folder holds, and Excel's own folder loads it
+// for every user. So no add-in is placed from, nor handed back into, a product folder that is not
+// the family's (another user's, who may have put anything there and takes what is handed back, or
+// reached through a link): the add-in when it is there (with the folders holding it), else the
+// folder that would take it. What is not there refuses nothing: a copy from or into it fails, as
+// it always did.
+bool FamilysPlace(const std::string& folderCopy) {
+    if (jx::FileExists(folderCopy)) return jx::IsFamilyFile(folderCopy, "add-in of a product folder");
+    const std::string folder = jx::FolderOfPath(folderCopy);
+    if (!jx::FolderExists(folder) || jx::IsFamilys(folder)) return true;
+    jx::TraceFailure("product folder of an add-in (not the family's: another user's, or through a link)", folder,
+                     ERROR_ACCESS_DENIED);
+    return false;
+}
+
+// Every move between a product folder and the managed start-up folder goes through these two.
+void PlaceAddin(const std::string& folderCopy, const std::string& startupCopy) {
+    if (FamilysPlace(folderCopy)) jx::CopyFileOver(folderCopy, startupCopy);
+}
+
+void HandBack(const std::string& startupCopy, const std::string& folderCopy) {
+    if (FamilysPlace(folderCopy)) jx::CopyFileOver(startupCopy, folderCopy);
+}
+
+// Every add-in an activation may bring from a product's folder: the product's own of either
+// generation, the common add-in, and those the products' own steps bring (Turbolizer's, Vurev's
+// range add-in, Doved's pivot add-ins). A folder holds only its own product's; the others are
+// missing there and refuse nothing.
+std::vector<std::string> AddinsAnActivationBrings(const std::string& addin, const std::string& earlierAddin) {
+    std::vector<std::string> files{addin, jx::kCommonAddin, addins::kSharedPivotFile};
+    if (!earlierAddin.empty()) files.push_back(earlierAddin);
+    for (const char* base : {addins::kPivot, addins::kSplit, addins::kChartRange}) files.push_back(AddinFile(base));
+    for (const char* base : addins::kDovedPivots) files.push_back(AddinFile(base));
+    return files;
+}
+
+// An activation from a folder that is not the family's, or that holds an add-in another user put
+// there, is refused before anything changes: the settings would say active while nothing came.
+bool RefusedAsAnotherUsersFolder(const std::string& productKey, const std::string& folder, const std::string& addin,
+                                 const std::string& earlierAddin) {
+    for (const std::string& file : AddinsAnActivationBrings(addin, earlierAddin)) {
+        if (FamilysPlace(JoinPath(folder, file))) continue;
+        jx::ShowMessage(jx::FormatInOrder(kFolderOfAnotherUser, {DisplayName(productKey), folder}));
+        return true;
+    }
+    return false;
 }
 
 // The product's folder wherever it is registered: "Installfolder", else "Installfolder1".
@@ -97,7 +153,7 @@ void RemoveFromExcelStart(const std::string& excelCopy, const std::string& folde
 
 // Pausing hands the add-in back as Excel last had it, then takes it out of Excel's folder.
 void CopyBackAndRemove(const std::string& excelCopy, const std::string& folderCopy) {
-    jx::CopyFileOver(excelCopy, folderCopy);
+    HandBack(excelCopy, folderCopy);
     RemoveFromExcelStart(excelCopy, folderCopy);
 }
 
@@ -114,7 +170,7 @@ std::string AddinStem(const std::string& file) { return file.substr(0, file.rfin
 // Turbolizer's pivot and split add-ins travel with its convert add-in.
 void ActivateTurbolizerAddins(const std::string& folder) {
     for (const char* base : {addins::kPivot, addins::kSplit}) {
-        jx::CopyFileOver(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
+        PlaceAddin(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
         MirrorIn(base);
     }
     MirrorIn(addins::kConvert);
@@ -124,7 +180,7 @@ void PauseTurbolizerAddins(const std::string& folder) {
     const std::string pivot = AddinFile(addins::kPivot), split = AddinFile(addins::kSplit);
     CopyBackAndRemove(XLStartPath(pivot), JoinPath(folder, pivot));
     // The split add-in is handed back but stays: other tools of the family use it.
-    jx::CopyFileOver(XLStartPath(split), JoinPath(folder, split));
+    HandBack(XLStartPath(split), JoinPath(folder, split));
     MirrorOut(addins::kPivot);
     MirrorOut(addins::kConvert);
 }
@@ -136,7 +192,7 @@ void ApplyCommonAddinRule(const std::string& folder) {
     const bool present = jx::FileExists(excelCopy) == 1;
     const bool needed = jx::IsCommonAddinNeeded() == 1;
     if (!present && needed) {
-        jx::CopyFileOver(folderCopy, excelCopy);
+        PlaceAddin(folderCopy, excelCopy);
         MirrorIn(addins::kCommon);
     } else if (present && !needed) {
         CopyBackAndRemove(excelCopy, folderCopy);
@@ -154,7 +210,7 @@ void ApplySharedPivotRule() {
     const std::string dovedKey = kProducts[jx::kDoved].key;
     const std::string turbolizerFolder = jx::GetProductValue(turbolizerKey, jx::values::kInstallFolder);
     if (!turbolizerFolder.empty()) {
-        jx::CopyFileOver(JoinPath(turbolizerFolder, addins::kSharedPivotFile), excelCopy);
+        PlaceAddin(JoinPath(turbolizerFolder, addins::kSharedPivotFile), excelCopy);
         MirrorIn(addins::kPivot);
     } else if (jx::GetProductValue(dovedKey, jx::values::kInstallFolder).empty()) {
         // No copy goes back here: a paused product's folder may have lost the add-in, so Excel's
@@ -179,7 +235,7 @@ void RangeAddinStep(MainView&, int value) {
     const std::string file = AddinFile(addins::kChartRange);
     const std::string excelCopy = XLStartPath(file);
     if (value == 1) {
-        jx::CopyFileOver(JoinPath(jx::GetProductValue(key, jx::values::kInstallFolder), file), excelCopy);
+        PlaceAddin(JoinPath(jx::GetProductValue(key, jx::values::kInstallFolder), file), excelCopy);
         MirrorIn(addins::kChartRange);
     } else {
         CopyBackAndRemove(excelCopy, JoinPath(jx::GetProductValue(key, jx::values::kInstallFolder1), file));
@@ -194,7 +250,7 @@ void PivotAddinsStep(MainView&, int value) {
     if (value == 1) {
         const std::string folder = jx::GetProductValue(key, jx::values::kInstallFolder);
         for (const char* base : addins::kDovedPivots) {
-            jx::CopyFileOver(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
+            PlaceAddin(JoinPath(folder, AddinFile(base)), XLStartPath(AddinFile(base)));
             MirrorIn(base);
         }
     } else {
@@ -255,16 +311,17 @@ int SetProductActive(const std::string& productKey, int active, const std::strin
     const bool turbolizer = productKey.find(kProducts[jx::kTurbolizer].key) != std::string::npos;
     const bool activate = active == 1 && !pausedFolder.empty();
     if (!activate && !installFolder.empty() && RefusedAsActiveForEveryUser(productKey, addin, earlierAddin)) return 0;
+    if (activate && RefusedAsAnotherUsersFolder(productKey, folder, addin, earlierAddin)) return 0;
 
     if (activate) {
         // Activate.
         jx::SetProductValue(productKey, jx::values::kInstallFolder, pausedFolder);
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, "");
         if (UsesEarlierAddin(folder, addin, earlierAddin)) {
-            jx::CopyFileOver(JoinPath(folder, earlierAddin), XLStartPath(earlierAddin));
+            PlaceAddin(JoinPath(folder, earlierAddin), XLStartPath(earlierAddin));
             MirrorIn(AddinStem(earlierAddin));
         } else {
-            jx::CopyFileOver(JoinPath(folder, addin), XLStartPath(addin));
+            PlaceAddin(JoinPath(folder, addin), XLStartPath(addin));
             MirrorIn(productKey);
         }
         if (turbolizer) ActivateTurbolizerAddins(folder);

@@ -9,10 +9,12 @@ namespace packages {
 // Moves the product's folder between "Installfolder" (active) and "Installfolder1" (paused) and
 // its add-ins into or out of the managed start-up folder (Excel's, or this user's own when this
 // user cannot change Excel's). 1 when done, 0 when refused with a message and nothing changed:
-// Excel runs ("Close Excel First"), or a pause would leave the add-in an administrator put into
-// Excel's own folder loading for every user. earlierAddin, when not empty, is the add-in an
-// earlier generation of the product installed: a pause takes it out of both start-up folders too,
-// and an activation brings it only into a folder that lacks the current add-in.
+// Excel runs ("Close Excel First"), a pause would leave the add-in an administrator put into
+// Excel's own folder loading for every user, or an activation would bring add-ins from a folder
+// that is not the family's (it, or an add-in in it, is another user's). No add-in is ever copied
+// from or into a product folder that is not the family's. earlierAddin, when not empty, is the
+// add-in an earlier generation of the product installed: a pause takes it out of both start-up
+// folders too, and an activation brings it only into a folder that lacks the current add-in.
 int SetProductActive(const std::string& productKey, int active, const std::string& addin,
                      const std::string& earlierAddin = "");
 

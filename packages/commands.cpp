@@ -52,8 +52,8 @@ void RunDemo(MainView& view, int row) {
 void DesktopShortcutCommand(MainView& view) {
     const std::string shortcut = jx::DesktopPauseShortcutPath();
     if (!jx::FileExists(shortcut)) {
-        // The link leads only to the package manager the installer placed in the shared data
-        // folder, where any user may create files; with none there, no link and the button stays.
+        // The link leads only to the family's package manager in the shared data folder, where any
+        // user may create files; with none there, no link and the button stays.
         const std::string target = jx::InstalledPackageManager();
         if (target.empty()) return;
         // A link that could not be saved still turns the button: the next click finds no file and

@@ -9,6 +9,7 @@
 #include "excel.h"
 #include "files.h"
 #include "messages.h"
+#include "ownership.h"
 #include "programs.h"
 #include "removal.h"
 #include "scan.h"
@@ -66,12 +67,15 @@ const char* const kOwnCopyFolder = "JX-Uninstall";
 
 // The file to start for the uninstall: the removal copy just written, in the base folder or in a
 // folder of this user's own. Another user's program under the removal copy's name (the base
-// folder is the shared data folder, where every user may create files) is never started. Veded's
-// install folder stored in another case keeps its folder part, so the removal copy's path is the
-// uninstaller's own: that file is neither removed nor copied, and starts as it is. Empty when
-// there is nothing to start.
+// folder is the shared data folder, where every user may create files) is never started, nor is
+// an uninstaller that is not the family's (another user's file, or one in a folder another user
+// owns, who may have replaced it): it is not copied either. Veded's install folder stored in
+// another case keeps its folder part, so the removal copy's path is the uninstaller's own: that
+// file is neither removed nor copied, and starts as it is. Empty when there is nothing to start.
 std::string ProgramToStart(const std::string& uninstaller, const std::string& removalCopy) {
     if (removalCopy.empty()) return {};
+    // A missing uninstaller is told by the copy, which fails.
+    if (jx::FileExists(uninstaller) && !jx::IsFamilyFile(uninstaller, "uninstaller to start")) return {};
     if (jx::SamePath(uninstaller, removalCopy)) return uninstaller;
     return jx::FreshProgramCopy(uninstaller, removalCopy, kOwnCopyFolder);
 }

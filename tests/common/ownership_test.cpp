@@ -79,7 +79,9 @@ TEST_P(FamilyFile, TheFileAndItsFoldersUpToTheFamilysTopFolder) {
     const std::string file = Path(c.file);
     MakeFolders(jx::FolderOfPath(file));
     WriteTextFile(file, "x");
-    if (*c.givenAway) ASSERT_TRUE(GiveToAnotherUser(Path(c.givenAway)));
+    if (*c.givenAway) {
+        ASSERT_TRUE(GiveToAnotherUser(Path(c.givenAway)));
+    }
     EXPECT_EQ(jx::IsFamilyFile(file, "test"), c.familys);
 }
 

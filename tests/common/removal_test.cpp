@@ -3,6 +3,7 @@
 // registry of the test prefix.
 #include "links.h"
 #include "placed_files.h"
+#include "unix_programs.h"
 #include "world.h"
 
 #include <algorithm>
@@ -290,6 +291,63 @@ TEST_F(Removal, PackageManagerGoesFromTheVistaSharedDataFolderToo) {
     EXPECT_FALSE(Exists(programData + "\\JXPackages.exe"));
     EXPECT_FALSE(Exists(programData + "\\Application Data")) << "nothing is created there";
 }
+
+// --- The package manager the family leads users to --------------------------------------------
+
+struct PackageManagerCase {
+    const char* name;
+    bool sharedOneIsAnotherUsers;  // the shared data folder's JXPackages.exe
+    const char* vededCopy;         // what Veded's install folder keeps; "": nothing; nullptr: no Veded
+    bool vededPaused;
+    bool vededCopyIsAnotherUsers;
+    bool answered;
+};
+
+void PrintTo(const PackageManagerCase& c, std::ostream* os) { *os << c.name; }
+
+class PackageManager : public Removal, public ::testing::WithParamInterface<PackageManagerCase> {};
+
+TEST_P(PackageManager, IsTheFamilysFileWithTheBytesOfVededsCopyWhenThereIsOne) {
+    const PackageManagerCase& c = GetParam();
+    const std::string shared = sharedData + "\\JXPackages.exe";
+    WriteTextFile(shared, "package manager");
+    if (c.sharedOneIsAnotherUsers) {
+        ASSERT_TRUE(GiveToAnotherUser(shared));
+    }
+    if (c.vededCopy) {
+        const std::string veded = Path("VORN\\JxViruv");
+        MakeFolders(veded);
+        Set("JXViruv", c.vededPaused ? "Installfolder1" : "Installfolder", veded);
+        if (*c.vededCopy) WriteTextFile(veded + "\\JXPackages.exe", c.vededCopy);
+        if (c.vededCopyIsAnotherUsers) {
+            ASSERT_TRUE(GiveToAnotherUser(veded + "\\JXPackages.exe"));
+        }
+    }
+    const std::string answer = jx::InstalledPackageManager();
+    if (c.answered) {
+        EXPECT_TRUE(jx::SamePath(answer, shared)) << answer;
+    } else {
+        EXPECT_EQ(answer, "");
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Removal, PackageManager,
+    ::testing::Values(
+        // Only other products installed: the owner alone decides.
+        PackageManagerCase{"WithoutVededThisUsers", false, nullptr, false, false, true},
+        PackageManagerCase{"WithoutVededAnotherUsers", true, nullptr, false, false, false},
+        PackageManagerCase{"VededsCopyTheSame", false, "package manager", false, false, true},
+        PackageManagerCase{"PausedVededsCopyTheSame", false, "package manager", true, false, true},
+        PackageManagerCase{"VededsCopyAnother", false, "another program", false, false, false},
+        PackageManagerCase{"VededKeepingNoCopy", false, "", false, false, true},
+        // A plant in Veded's folder that matches a plant in the shared data folder.
+        PackageManagerCase{"BothCopiesAnotherUsers", true, "package manager", false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(Removal, NoPackageManagerInTheSharedDataFolderIsNone) { EXPECT_EQ(jx::InstalledPackageManager(), ""); }
 
 class ProductLeft : public Removal, public ::testing::WithParamInterface<const char*> {};
 

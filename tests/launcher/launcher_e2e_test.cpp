@@ -397,8 +397,9 @@ struct ManagerCase {
     int row;      // the product the name serves
     bool paused;  // paused rather than not installed at all
     bool othersInstalled;
-    // Whether the shared data folder's package manager is the one the installer placed: the same
-    // as Veded's copy; without Veded, active or paused, nothing tells.
+    bool anotherUsers;  // the shared data folder's package manager was given to another user
+    // Whether the shared data folder's package manager is the family's (this user's here) and,
+    // where Veded keeps its copy, the same as that copy; without Veded its owner alone decides.
     bool opens;
 };
 
@@ -411,6 +412,9 @@ TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
     const Product& p = kProducts[c.row];
     if (c.othersInstalled) InstallAllBut(c.row);
     if (c.paused) Install(p, false);
+    if (c.anotherUsers) {
+        ASSERT_TRUE(jxtest::GiveToAnotherUser(packageManager));
+    }
     ASSERT_NO_FATAL_FAILURE(Launch(c.fileName));
     ASSERT_NO_FATAL_FAILURE(Finish(c.opens ? kDone : kFailed));  // a question would keep it waiting
 
@@ -426,12 +430,17 @@ TEST_P(LauncherPackageManager, OpensWithoutAQuestion) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, LauncherPackageManager,
-    testing::Values(ManagerCase{"PausedDode", "JXCalcDelete.exe", jx::kDode, true, true, true},
+    testing::Values(ManagerCase{"PausedDode", "JXCalcDelete.exe", jx::kDode, true, true, false, true},
                     ManagerCase{"PausedTurbolizerUnderAForeignName", "Uninstall Turbolizer.exe", jx::kTurbolizer,
-                                true, true, true},
-                    ManagerCase{"DidaNotInstalled", "JXZeviDelete.exe", jx::kDida, false, true, true},
-                    ManagerCase{"PausedVeded", "JXViruvDelete.exe", jx::kVeded, true, true, true},
-                    ManagerCase{"NothingInstalled", "JXViruvDelete.exe", jx::kVeded, false, false, false}),
+                                true, true, false, true},
+                    ManagerCase{"DidaNotInstalled", "JXZeviDelete.exe", jx::kDida, false, true, false, true},
+                    ManagerCase{"PausedVeded", "JXViruvDelete.exe", jx::kVeded, true, true, false, true},
+                    ManagerCase{"AnotherUsersBesidePausedDode", "JXCalcDelete.exe", jx::kDode, true, true, true, false},
+                    ManagerCase{"VededNotInstalledBesideTheOthers", "JXViruvDelete.exe", jx::kVeded, false, true,
+                                false, true},
+                    ManagerCase{"NothingInstalled", "JXViruvDelete.exe", jx::kVeded, false, false, false, true},
+                    ManagerCase{"NothingInstalledAnotherUsers", "JXViruvDelete.exe", jx::kVeded, false, false, true,
+                                false}),
     [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
 // clang-format on
 

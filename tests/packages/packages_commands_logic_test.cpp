@@ -22,8 +22,10 @@
 #include "commands.h"
 #include "files.h"
 #include "unchangeable.h"
+#include "unix_programs.h"
 #include "main_view.h"
 #include "main_window.h"
+#include "placed_files.h"
 #include "resource.h"
 #include "scan.h"
 #include "state.h"
@@ -232,10 +234,27 @@ TEST_F(PackagesShortcut, NoLinkToAPackageManagerThatIsNotTheInstallersOne) {
         EXPECT_TRUE(jxtest::ReadLink(shortcut).loaded);
         DeleteFileA(shortcut.c_str());
     }
-    // Without Veded's copy there is nothing to tell the installer's by.
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+// With no Veded installed (only other products), no copy is kept to compare with: the package
+// manager gets its link when it is the family's file, and none when another user owns it.
+TEST_F(PackagesShortcut, WithoutVededTheOwnerOfThePackageManagerDecides) {
+    MakeFolders(desktop);
     DeleteRegTree(HKEY_LOCAL_MACHINE, KeyOf(jx::kVeded));
+    Install(jx::kDode);
     RecordingView view;
     packages::DesktopShortcutCommand(view);
+    EXPECT_EQ(view.events, std::vector<std::string>{"caption 4 Delete Shortcut"});
+    const jxtest::LinkInfo link = jxtest::ReadLink(shortcut);
+    ASSERT_TRUE(link.loaded) << shortcut;
+    EXPECT_EQ(jx::ToLower(link.target), jx::ToLower(packageManager));
+    ASSERT_TRUE(DeleteFileA(shortcut.c_str()));
+
+    ASSERT_TRUE(GiveToAnotherUser(packageManager));
+    RecordingView another;
+    packages::DesktopShortcutCommand(another);
+    EXPECT_TRUE(another.events.empty()) << "the caption stays: " << testing::PrintToString(another.events);
     EXPECT_FALSE(Exists(shortcut));
     EXPECT_TRUE(Boxes().shown().empty());
 }
@@ -559,10 +578,10 @@ struct PlantedCase {
 
 void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
 
-class PackagesPlantedProgram : public PackagesUninstall, public ::testing::WithParamInterface<PlantedCase> {
+// The user's temporary folder lies in the scratch folder, so what the command makes there goes
+// with it.
+class PackagesUninstallOwnTemp : public PackagesUninstall {
 protected:
-    // The user's temporary folder lies in the scratch folder, so what the command makes there goes
-    // with it.
     void SetUp() override {
         PackagesUninstall::SetUp();
         savedTmp = jx::GetEnv("TMP", &hadTmp);
@@ -578,6 +597,8 @@ protected:
     std::string temp, savedTmp;
     bool hadTmp = false;
 };
+
+class PackagesPlantedProgram : public PackagesUninstallOwnTemp, public ::testing::WithParamInterface<PlantedCase> {};
 
 TEST_P(PackagesPlantedProgram, NeverRunsAFreshCopyOfTheUninstallerDoes) {
     const PlantedCase& c = GetParam();
@@ -637,6 +658,71 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedCase{"DodeReadOnly", jx::kDode, Planted::ReadOnly, false},
         PlantedCase{"DodeUnchangeable", jx::kDode, Planted::Unchangeable, false},
         PlantedCase{"DodeUnchangeableAsTheLastProduct", jx::kDode, Planted::Unchangeable, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---- An uninstaller that is not the family's ------------------------------------------------------
+
+// The product folders lie in the shared data folder, where any user may create files: another
+// user's program under the uninstaller's name, or this user's uninstaller in a folder another user
+// owns (who may swap it at any time), is neither copied nor started, not even where it is its own
+// removal copy; the row is updated as after a copy that failed.
+struct ForeignCase {
+    const char* name;
+    int row;
+    const char* installFolder;  // below the scratch folder
+    const char* anotherUsers;   // below the scratch folder: what is given to another user; "": the uninstaller
+    bool lastProduct;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class PackagesForeignUninstaller : public PackagesUninstallOwnTemp,
+                                   public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(PackagesForeignUninstaller, IsNeitherCopiedNorStarted) {
+    const ForeignCase& c = GetParam();
+    const jx::Product& p = kProducts[c.row];
+    const std::string folder = Path(c.installFolder);
+    Install(c.row, folder);
+    if (!c.lastProduct) MarkInstalled(c.row == jx::kZadavo ? jx::kDode : jx::kZadavo);
+    const std::string uninstaller = folder + "\\" + p.uninstaller;
+    ASSERT_TRUE(GiveToAnotherUser(*c.anotherUsers ? Path(c.anotherUsers) : uninstaller));
+    const std::string removalCopy = jx::RemovalCopyPath(p, folder);
+    ASSERT_FALSE(removalCopy.empty());
+
+    RecordingView view = Click(c.row);
+    EXPECT_TRUE(view.Targets().empty()) << testing::PrintToString(view.events);
+    if (!jx::SamePath(removalCopy, uninstaller)) {
+        EXPECT_FALSE(Exists(removalCopy));
+    }
+    EXPECT_TRUE(Listing(temp).empty()) << "no copy in a folder of this user's own either";
+    EXPECT_EQ(ReadTextFile(uninstaller), std::string(p.name) + " uninstaller");
+    EXPECT_EQ(Boxes().shown().size(), 1u) << "only the question";
+    if (c.lastProduct) {
+        EXPECT_EQ(view.events, (std::vector<std::string>{"minimize", "close"}));
+    } else {
+        ASSERT_GE(view.events.size(), 2u);
+        EXPECT_EQ(view.events[1], "restore");
+        EXPECT_EQ(view.boxes[p.checkId], 0);
+        EXPECT_FALSE(view.Enabled(p.demoId));
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Packages, PackagesForeignUninstaller,
+    ::testing::Values(
+        ForeignCase{"DodesAnotherUsers", jx::kDode, "Base\\VORN\\JxCalc", "", false},
+        ForeignCase{"DodesInAnotherUsersFolder", jx::kDode, "Base\\VORN\\JxCalc", "Base\\VORN\\JxCalc", false},
+        ForeignCase{"DodesInAnotherUsersFolderAsTheLastProduct", jx::kDode, "Base\\VORN\\JxCalc",
+                    "Base\\VORN\\JxCalc", true},
+        ForeignCase{"DodesUnderAnotherUsersVornFolder", jx::kDode, "Base\\VORN\\JxCalc", "Base\\VORN", false},
+        ForeignCase{"VededsAnotherUsers", jx::kVeded, "Base\\VORN\\JxViruv", "", false},
+        // The removal copy's path is the uninstaller's own.
+        ForeignCase{"VededsAtTheRemovalCopysPathAnotherUsers", jx::kVeded, "Base\\vorn\\jxviruv", "", false},
+        ForeignCase{"VededsAtTheRemovalCopysPathInAnotherUsersFolder", jx::kVeded, "Base\\vorn\\jxviruv",
+                    "Base\\vorn\\jxviruv", false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

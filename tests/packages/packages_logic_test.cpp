@@ -26,6 +26,7 @@
 #include "toolbars.h"
 #include "trace.h"
 #include "unchangeable.h"
+#include "unix_programs.h"
 #include "waits.h"
 
 using namespace jxtest;
@@ -451,6 +452,83 @@ TEST_F(PackagesLogic, AProductThatIsNotInstalledTakesThePauseBranch) {
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder"), "");
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder1"), "");
     EXPECT_FALSE(Exists(InXLStart("jxcalc.xla")));
+}
+
+// --- A product folder that is not the family's ------------------------------------------------------
+
+// An add-in is a program, and Excel's start-up folder loads it for every user: an activation takes
+// none from a folder another user owns, nor from one holding an add-in another user put there. It
+// is refused before anything changes, with a box naming the folder; the row's own step then runs
+// for the paused state, as after any refusal, and hands nothing back into that folder either.
+struct ForeignFolderCase {
+    const char* name;
+    int row;
+    std::vector<std::string> files;             // the product folder's files besides its add-in
+    std::vector<std::string> leftInExcelStart;  // by an earlier activation: a pause would hand them back
+    const char* anotherUsers;                   // a file of the folder given to another user; "": the folder
+};
+
+void PrintTo(const ForeignFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignProductFolder : public PackagesLogic, public ::testing::WithParamInterface<ForeignFolderCase> {};
+
+TEST_P(ForeignProductFolder, RefusesTheActivationWithTheBoxAndCopiesNothing) {
+    const ForeignFolderCase& c = GetParam();
+    const jx::Product& p = kProducts[c.row];
+    Install(c.row, false, c.files);
+    for (const std::string& f : c.leftInExcelStart) WriteTextFile(InXLStart(f), "excel");
+    ASSERT_TRUE(GiveToAnotherUser(*c.anotherUsers ? InFolder(c.row, c.anotherUsers) : Folder(c.row)));
+    const std::set<std::string> excelsBefore = Listing(excelStartUp), usersBefore = Listing(userXLStart);
+    FakeView view;
+    StartUpScan(view);
+    Boxes().Answer(IDOK);
+    view.Click(c.row);
+
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, std::string(p.displayName) + " cannot be activated: its folder " +
+                                           Folder(c.row) + " belongs to another user.");
+    EXPECT_EQ(Boxes().shown()[0].caption, jx::ProgramTitle());
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    EXPECT_EQ(view.Box(c.row), 0) << "the box goes back";
+    EXPECT_FALSE(view.Enabled(p.demoId));
+    EXPECT_EQ(Reg(c.row, "Installfolder"), "");
+    EXPECT_EQ(Reg(c.row, "Installfolder1"), Folder(c.row));
+    // Nothing came into either start-up folder, and nothing went back into the product folder.
+    for (const std::string& f : Listing(excelStartUp)) EXPECT_TRUE(excelsBefore.count(f)) << f;
+    for (const std::string& f : Listing(userXLStart)) EXPECT_TRUE(usersBefore.count(f)) << f;
+    EXPECT_EQ(ReadTextFile(InFolder(c.row, p.addin)), "folder");
+    for (const std::string& f : c.files) EXPECT_EQ(ReadTextFile(InFolder(c.row, f)), "folder") << f;
+    EXPECT_EQ(packages::State().commonAddinNeeded, 0);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ForeignProductFolder,
+    ::testing::Values(
+        ForeignFolderCase{"ZadavoFromAnotherUsersFolder", jx::kZadavo, {"JXCommon.xla"}, {}, ""},
+        ForeignFolderCase{"ZadavoWithAnotherUsersAddin", jx::kZadavo, {"JXCommon.xla"}, {}, "jxformat.xla"},
+        ForeignFolderCase{"ZadavoWithAnotherUsersCommonAddin", jx::kZadavo, {"JXCommon.xla"}, {}, "JXCommon.xla"},
+        // Vurev's own step hands its range add-in back on the paused state.
+        ForeignFolderCase{"VurevFromAnotherUsersFolder", jx::kVurev, {"jxchartrange.xla"}, {"jxchartrange.xla"}, ""},
+        ForeignFolderCase{"VurevWithAnotherUsersRangeAddin", jx::kVurev, {"jxchartrange.xla"}, {"jxchartrange.xla"},
+                          "jxchartrange.xla"},
+        ForeignFolderCase{"DovedWithAnotherUsersFirstPivot", jx::kDoved, {"jxpivot1.xla"}, {}, "jxpivot1.xla"},
+        ForeignFolderCase{"TurbolizerFromAnotherUsersFolder", jx::kTurbolizer,
+                          {"jxpivot.xla", "jxsplit.xla", "JXPivot2.xla"}, {}, ""},
+        ForeignFolderCase{"VededWithAnotherUsersEarlierAddin", jx::kVeded, {"jxquick.xla"}, {}, "jxquick.xla"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A refusal names the product first and the folder second.
+TEST(MessageText, FormatInOrderFillsEachPlaceWithTheNextValue) {
+    EXPECT_EQ(jx::FormatInOrder("%s cannot be activated: its folder %s belongs to another user.",
+                                {"JX-Dode", "C:\\ProgramData\\VORN\\JxCalc"}),
+              "JX-Dode cannot be activated: its folder C:\\ProgramData\\VORN\\JxCalc belongs to another user.");
+    EXPECT_EQ(jx::FormatInOrder("%s and %s", {"%s", "b"}), "%s and b") << "a value is not searched again";
+    EXPECT_EQ(jx::FormatInOrder("%s and %s", {"a"}), "a and %s") << "a place beyond the values stays";
+    EXPECT_EQ(jx::FormatInOrder("none", {"a"}), "none");
+    EXPECT_EQ(jx::FormatInOrder("%s%s.", {"", "b"}), "b.");
+    EXPECT_EQ(jx::FormatInOrder("", {}), "");
 }
 
 // --- Veded's two generations ----------------------------------------------------------------------
