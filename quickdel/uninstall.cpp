@@ -174,11 +174,29 @@ AddinUse DeleteAddinCopy(const std::string& path) {
 // The add-in in the managed start-up folder.
 std::string ManagedAddinCopy(const RunTexts& texts) { return InStartup(texts, Veded().addin, texts.startup); }
 
+// Takes one of the family's add-ins out of the user's XLSTART folder after its copy in the managed
+// folder went. While Excel's folder is the managed one, the user's folder mirrors it, and
+// DeactivateAddin empties the mirror, the common add-in with the last add-in there that needs it.
+// When the user's own folder is the managed one it is no mirror, as the package manager treats it:
+// the file already went from there, and the common add-in there stays exactly while a product
+// that needs it is active, by the settings as the package manager's common add-in rule decides,
+// not by which add-ins that folder still holds (the legacy Sumora key names none there).
+void TakeOutOfUsersFolder(const RunTexts& texts, const char* addin) {
+    if (!texts.startup.usersOwn) {
+        jx::DeactivateAddin(addin);
+        return;
+    }
+    if (jx::IsCommonAddinNeeded()) return;
+    if (const std::string common = InStartup(texts, jx::kCommonAddin, texts.startup); !common.empty())
+        jx::DeleteFileAt(common);
+}
+
 void RemoveAddinFromStartupFolders(const RunTexts& texts) {
     jx::DeleteOwnFile(ManagedAddinCopy(texts));
     // DeactivateAddin keeps a read-only copy in the user's folder; ours carries no such mark.
-    if (!jx::GetEnv("APPDATA").empty()) jx::ClearReadOnlyMark(jx::FileIn(jx::UserXLStartFolder(), Veded().addin));
-    jx::DeactivateAddin(Veded().addin);
+    if (!texts.startup.usersOwn && !jx::GetEnv("APPDATA").empty())
+        jx::ClearReadOnlyMark(jx::FileIn(jx::UserXLStartFolder(), Veded().addin));
+    TakeOutOfUsersFolder(texts, Veded().addin);
 }
 
 void RemoveProductFiles(const RunTexts& texts) {
@@ -220,7 +238,7 @@ std::string AddinStillLoaded(const RunTexts& texts) {
 void RemovePauseAddinUnlessNeeded(const RunTexts& texts) {
     if (IsPauseAddinNeeded()) return;
     jx::DeleteFileAt(InStartup(texts, jx::kPauseAddin, texts.startup, jx::StartupSpelling::XLSTART));
-    jx::DeactivateAddin(jx::kPauseAddin);
+    TakeOutOfUsersFolder(texts, jx::kPauseAddin);
 }
 
 void CleanUpCommandBars() {
@@ -340,21 +358,24 @@ AddinUse IsAddinInUse(RunTexts& texts) {
     // A per-user Office install names the Excel this user runs.
     jx::FindUserExcelFolder(kOldestOffice, texts.excelFolder);
 
-    const std::string userCopy = jx::FileIn(jx::GetProductValue("", values::kStartUpExcel), Veded().addin);
-    if (const AddinUse use = DeleteAddinCopy(userCopy); use.kind != AddinUse::Free) return use;
+    // The managed start-up copy (Excel's, or the user's own folder's) is tested first, and the
+    // recorded user's copy, which goes for good, only once that one could go: a run that stops
+    // here (Excel holds the add-in, or it is an administrator's file) has then lost nothing of the
+    // user's. The managed copy must survive the test: it is parked under its name without the
+    // extension, deleted, and the parked copy renamed back, which fails harmlessly when the delete
+    // did; the parked copy (read-only when the add-in was) never stays behind.
+    if (std::string managedCopy = ManagedAddinCopy(texts); !managedCopy.empty()) {
+        const int dot = jx::FindLast(managedCopy, ".");
+        const std::string parked = managedCopy.substr(0, dot > 0 ? dot - 1 : managedCopy.size());
+        jx::CopyFileOver(managedCopy, parked);
+        const AddinUse use = DeleteAddinCopy(managedCopy);
+        jx::RenameFile(parked, managedCopy);
+        jx::DeleteOwnFile(parked);
+        if (use.kind != AddinUse::Free) return use;
+    }
 
-    // Excel's start-up copy must survive the test: it is parked under its name without the
-    // extension, deleted, and the parked copy renamed back, which fails harmlessly when the
-    // delete did; the parked copy (read-only when the add-in was) never stays behind.
-    std::string excelCopy = ManagedAddinCopy(texts);
-    if (excelCopy.empty()) return {};
-    const int dot = jx::FindLast(excelCopy, ".");
-    const std::string parked = excelCopy.substr(0, dot > 0 ? dot - 1 : excelCopy.size());
-    jx::CopyFileOver(excelCopy, parked);
-    const AddinUse use = DeleteAddinCopy(excelCopy);
-    jx::RenameFile(parked, excelCopy);
-    jx::DeleteOwnFile(parked);
-    return use;
+    const std::string userCopy = jx::FileIn(jx::GetProductValue("", values::kStartUpExcel), Veded().addin);
+    return DeleteAddinCopy(userCopy);
 }
 
 bool IsMakerProductFolder(const std::string& folder) {

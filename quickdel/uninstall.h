@@ -68,8 +68,9 @@ std::string WhatThisUserCannotRemove(const RunTexts& texts);
 
 // Whether Excel still holds the Veded add-in open: answered by trying to delete the add-in's
 // copies, since a file Excel has loaded cannot be deleted; a read-only mark is taken off first.
-// The user's XLSTART copy goes for good; Excel's own start-up copy is put back. A user-root Office
-// install may replace the Excel folder.
+// The copy in the managed start-up folder is tested first and put back; the user's XLSTART copy
+// is tested only when that one is free, and then goes for good. So an answer other than Free
+// leaves both copies as they were. A user-root Office install may replace the Excel folder.
 AddinUse IsAddinInUse(RunTexts& texts);
 
 // Whether a folder is one of the maker's product folders: an absolute path whose parent folder is

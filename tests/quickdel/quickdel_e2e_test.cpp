@@ -177,9 +177,9 @@ TEST_F(QuickdelEndToEnd, WhileExcelHoldsTheAddinNoLeavesTheSettingsAndTheInstall
     EXPECT_TRUE(MakerKeyExists());
     EXPECT_TRUE(Exists(installFolder + "\\JX-Veded.xls"));
     EXPECT_TRUE(Exists(samples + "\\ChartDeck.xls"));
-    // Only the user's XLSTART copy of the add-in is gone.
-    EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));
-    EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
+    // Both copies of the add-in are as they were: the user's goes only once Excel's could.
+    for (const auto& folder : {excelStartup, userStartup})
+        EXPECT_EQ(ReadTextFile(folder + "\\JXViruv.xla"), "Veded add-in") << folder;
     EXPECT_FALSE(Exists(excelStartup + "\\JXViruv"));
     for (const auto& folder : {excelStartup, userStartup}) EXPECT_TRUE(Exists(folder + "\\jxpause.xla")) << folder;
     EXPECT_TRUE(Exists(uninstallShortcut));
@@ -308,6 +308,25 @@ TEST_F(QuickdelEndToEnd, QuietlyWhatCannotBeUninstalledFailsWithNothingChanged) 
     EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
     EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry));
+}
+
+// Excel's start-up folder is changeable, but Veded's add-in there is an administrator's file this
+// user may not delete: the run fails with nothing changed, the user's own copy included.
+TEST_F(QuickdelEndToEnd, QuietlyAnAdministratorsAddinInExcelsChangeableFolderFailsWithNothingChanged) {
+    InstallVeded();
+    UnchangeableFile administrators(excelStartup + "\\JXViruv.xla");
+    ASSERT_TRUE(administrators.made());
+    EXPECT_EQ(RunQuietly(), kFailed);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
+    EXPECT_EQ(Setting(kVededKey, "DemoMode"), "1");
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry));
+    for (const auto& folder : {excelStartup, userStartup}) {
+        EXPECT_EQ(ReadTextFile(folder + "\\JXViruv.xla"), "Veded add-in") << folder;
+        EXPECT_EQ(ReadTextFile(folder + "\\jxpause.xla"), "pause add-in") << folder;
+    }
+    EXPECT_FALSE(Exists(excelStartup + "\\JXViruv"));
+    EXPECT_TRUE(Exists(installFolder + "\\JX-Veded.xls"));
 }
 
 // ---- Install folders that are no product folder of the maker ----------------------------------

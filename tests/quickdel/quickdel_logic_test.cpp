@@ -334,7 +334,8 @@ TEST_F(QuickdelLogic, WhileExcelHoldsTheAddinTheUserIsAskedAgainUntilItLetsGo) {
     EXPECT_FALSE(MakerKeyExists());
 }
 
-TEST_F(QuickdelLogic, NoToTheQuestionLeavesEverythingButTheUsersStartupCopy) {
+// Excel's copy is tested before the user's copy goes: a No leaves both.
+TEST_F(QuickdelLogic, NoToTheQuestionLeavesEverything) {
     InstallVeded();
     exceldouble::RunningExcel excel({excelStartup + "\\JXViruv.xla"});
     ASSERT_TRUE(excel.ready()) << excel.error();
@@ -348,8 +349,8 @@ TEST_F(QuickdelLogic, NoToTheQuestionLeavesEverythingButTheUsersStartupCopy) {
     ExpectVededSettingsUntouched();
     EXPECT_TRUE(Exists(samples + "\\ChartDeck.xls"));
     EXPECT_TRUE(Exists(installFolder + "\\JXViruv.xla"));
-    EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla")) << "the test deleted it for good";
-    EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
+    for (const auto& folder : {excelStartup, userStartup})
+        EXPECT_EQ(ReadTextFile(folder + "\\JXViruv.xla"), "Veded add-in") << folder;
     EXPECT_FALSE(Exists(excelStartup + "\\JXViruv"));
     EXPECT_TRUE(Exists(userStartup + "\\jxpause.xla"));
     EXPECT_TRUE(Exists(uninstallShortcut));
@@ -365,7 +366,9 @@ TEST_F(QuickdelLogic, TheUsersStartupCopyHeldOpenAlsoCountsAsInUse) {
     ASSERT_EQ(Boxes().shown().size(), 1u);
     ExpectWarning(Boxes().shown()[0]);
     ExpectVededSettingsUntouched();
-    EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
+    for (const auto& folder : {excelStartup, userStartup})
+        EXPECT_EQ(ReadTextFile(folder + "\\JXViruv.xla"), "Veded add-in") << folder;
+    EXPECT_FALSE(Exists(excelStartup + "\\JXViruv"));
 }
 
 // The family's add-in copies are its own: a read-only mark (a copy tool's, the user's) neither
@@ -555,6 +558,129 @@ TEST_F(QuickdelStandardUser, ACopyThatStaysAfterADeleteIsRefusedNotHeldByExcel) 
     EXPECT_EQ(jx::CollapseBackslashes(use.file), ExcelsCopy());
     EXPECT_EQ(ReadTextFile(excelStartup + "\\JXViruv.xla"), "Veded add-in");
 }
+
+// ---- All or nothing, and the common add-in, in either managed start-up folder ---------------------
+
+// Which start-up folder the uninstall manages: Excel's own (changeable here), or the user's own
+// (Excel's unchangeable, as a standard user meets Office 16; Veded went into the user's folder).
+enum class Managed { ExcelsFolder, UsersOwn };
+
+struct StartupCase {
+    const char* name;
+    Managed managed;
+    bool administratorsAddin;     // Veded's add-in in the managed folder: a file this user may not delete
+    bool excelHoldsTheUsersCopy;  // a running Excel has loaded the user's copy
+    // Other products: settings key, and "Installfolder" (active) or "Installfolder1" (paused).
+    std::vector<std::pair<const char*, const char*>> others;
+    bool uninstalled;  // else refused, naming the managed copy, with nothing changed
+    bool commonKept;   // "JXCommon.xla" stays in the managed folder
+    bool pauseKept;    // the pause add-in stays in the managed folder
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupFolderCases : public QuickdelStandardUser, public testing::WithParamInterface<StartupCase> {
+protected:
+    std::string ManagedFolder() const { return GetParam().managed == Managed::UsersOwn ? userStartup : excelStartup; }
+    // The managed copy of Veded's add-in as the box names it.
+    std::string ManagedCopyNamed() const {
+        return GetParam().managed == Managed::UsersOwn ? userStartup + "\\JXViruv.xla" : ExcelsCopy();
+    }
+    std::string ProductFolder(const char* key) const { return makerFolder + "\\" + key; }
+};
+
+TEST_P(StartupFolderCases, SettingsAndFilesAgree) {
+    const StartupCase& c = GetParam();
+    InstallVeded();
+    for (const auto& [key, value] : c.others) {
+        MakeFolders(ProductFolder(key));
+        SetProductValue(key, value, ProductFolder(key));
+    }
+    // The common add-in where the family put it: in the managed folder, and mirrored into the
+    // user's while Excel's is the managed one.
+    for (const auto& folder : {excelStartup, userStartup}) WriteTextFile(folder + "\\JXCommon.xla", "common add-in");
+    std::unique_ptr<UnchangeableFolder> excelsFolder;
+    if (c.managed == Managed::UsersOwn) {
+        for (const char* file : {"JXViruv.xla", "jxpause.xla", "JXCommon.xla"})
+            ASSERT_TRUE(DeleteFileA((excelStartup + "\\" + file).c_str())) << file;
+        excelsFolder = std::make_unique<UnchangeableFolder>(excelStartup);
+        ASSERT_TRUE(excelsFolder->made());
+    }
+    std::unique_ptr<UnchangeableFile> administrators;
+    if (c.administratorsAddin) {
+        administrators = std::make_unique<UnchangeableFile>(ManagedFolder() + "\\JXViruv.xla");
+        ASSERT_TRUE(administrators->made());
+    }
+    std::unique_ptr<exceldouble::RunningExcel> excel;
+    if (c.excelHoldsTheUsersCopy) {
+        excel = std::make_unique<exceldouble::RunningExcel>(std::vector<std::string>{userStartup + "\\JXViruv.xla"});
+        ASSERT_TRUE(excel->ready()) << excel->error();
+    }
+
+    Boxes().Answer(IDOK);
+    const quickdel::Outcome outcome = Uninstall();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"topmost", "close"}));
+    ASSERT_EQ(Boxes().shown().size(), 1u) << "one box, and no question to close Excel";
+    const std::string folder = ManagedFolder();
+    if (c.uninstalled) {
+        EXPECT_EQ(outcome, quickdel::Outcome::Uninstalled);
+        EXPECT_EQ(Boxes().shown()[0].text, kDoneText);
+        EXPECT_FALSE(VededKeyExists());
+        EXPECT_FALSE(Exists(installFolder));
+        EXPECT_FALSE(Exists(folder + "\\JXViruv.xla"));
+        EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));
+    } else {
+        EXPECT_EQ(outcome, quickdel::Outcome::AddinRefused);
+        EXPECT_EQ(Boxes().shown()[0].text,
+                  "JX-Veded cannot be uninstalled: " + ManagedCopyNamed() + " cannot be removed.");
+        ExpectVededSettingsUntouched();
+        EXPECT_TRUE(Exists(installFolder + "\\JX-Veded.xls"));
+        EXPECT_TRUE(Exists(uninstallShortcut));
+        // Every copy of the add-in as it was: the managed one and the user's, none parked.
+        for (const auto& startup : {folder, userStartup})
+            EXPECT_EQ(ReadTextFile(startup + "\\JXViruv.xla"), "Veded add-in") << startup;
+        EXPECT_FALSE(Exists(folder + "\\JXViruv"));
+        EXPECT_TRUE(exceldouble::ReadCallLog().empty()) << "no Excel was started";
+    }
+    EXPECT_EQ(ReadTextFile(folder + "\\JXCommon.xla"), c.commonKept ? "common add-in" : "");
+    EXPECT_EQ(ReadTextFile(folder + "\\jxpause.xla"), c.pauseKept ? "pause add-in" : "");
+    for (const auto& [key, value] : c.others) EXPECT_EQ(Setting(ProductKey(key), value), ProductFolder(key)) << key;
+    if (c.managed == Managed::UsersOwn) {
+        EXPECT_EQ(Listing(excelStartup), std::set<std::string>{}) << "Excel's folder stays as it was";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupFolderCases,
+    testing::Values(
+        // An administrator's add-in in a folder this user can change: nothing goes, the user's
+        // copy included, and a running Excel changes nothing about that.
+        StartupCase{"AdministratorsAddinInExcelsFolder", Managed::ExcelsFolder, true, false, {}, false, true, true},
+        StartupCase{"AdministratorsAddinInTheUsersOwn", Managed::UsersOwn, true, false, {}, false, true, true},
+        StartupCase{"AdministratorsAddinWhileExcelHoldsTheUsersCopy", Managed::ExcelsFolder, true, true, {}, false,
+                    true, true},
+        StartupCase{"AdministratorsAddinWithSumoraInTheUsersOwn", Managed::UsersOwn, true, false,
+                    {{"Sumora", "Installfolder"}}, false, true, true},
+        // The common add-in stays in the managed folder exactly while a product needs it, the
+        // legacy Sumora key among them; the pause add-in goes by its own rule (Turbolizer and
+        // Dode need it, a paused Doved does not).
+        StartupCase{"SumoraAndTurbolizerInTheUsersOwn", Managed::UsersOwn, false, false,
+                    {{"Sumora", "Installfolder"}, {"Lattiform", "Installfolder"}}, true, true, true},
+        StartupCase{"SumoraAndAPausedDovedInTheUsersOwn", Managed::UsersOwn, false, false,
+                    {{"Sumora", "Installfolder"}, {"JXPivot", "Installfolder1"}}, true, true, false},
+        StartupCase{"DodeInTheUsersOwn", Managed::UsersOwn, false, false, {{"JXCalc", "Installfolder"}}, true, true,
+                    true},
+        StartupCase{"TurbolizerInTheUsersOwn", Managed::UsersOwn, false, false, {{"Lattiform", "Installfolder"}},
+                    true, false, true},
+        StartupCase{"APausedDovedInTheUsersOwn", Managed::UsersOwn, false, false, {{"JXPivot", "Installfolder1"}},
+                    true, false, false},
+        StartupCase{"NoOtherProductInTheUsersOwn", Managed::UsersOwn, false, false, {}, true, false, false},
+        // Excel's folder managed: the uninstall never touched the common add-in there.
+        StartupCase{"SumoraAndAPausedDovedInExcelsFolder", Managed::ExcelsFolder, false, false,
+                    {{"Sumora", "Installfolder"}, {"JXPivot", "Installfolder1"}}, true, true, false}),
+    [](const testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Only the maker's product folder is emptied -----------------------------------------------
 
