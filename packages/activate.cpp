@@ -81,12 +81,19 @@ std::string DisplayName(const std::string& productKey) {
     return product ? product->displayName : productKey;
 }
 
+// The refusal of a pause that would leave the product's own add-in loading while the settings said
+// paused; 0, as SetProductActive answers a refusal.
+int RefuseAsActiveForEveryUser(const std::string& productKey) {
+    jx::ShowMessage(jx::FormatInOrder(kActiveForEveryUser, {DisplayName(productKey)}));
+    return 0;
+}
+
 // A pause of a product whose add-in (of either generation) an administrator put into Excel's own
 // folder would leave it loading for everyone while the settings said paused: it is refused.
 bool RefusedAsActiveForEveryUser(const std::string& productKey, const std::string& addin,
                                  const std::string& earlierAddin) {
     if (!LoadedForEveryUser(addin) && !LoadedForEveryUser(earlierAddin)) return false;
-    jx::ShowMessage(jx::FormatInOrder(kActiveForEveryUser, {DisplayName(productKey)}));
+    RefuseAsActiveForEveryUser(productKey);
     return true;
 }
 
@@ -105,12 +112,30 @@ bool FamilysPlace(const std::string& folderCopy) {
     return false;
 }
 
-// Every move between a product folder and the managed start-up folder goes through these two.
+// Doved's own add-in "jxpivot2.xla" is, to Windows, the same file as the shared pivot add-in. While
+// Turbolizer is active with the shared pivot add-in in its folder, the managed folder's copy is
+// Turbolizer's, which the shared pivot rule puts there from that folder; a move of another
+// product's folder copy neither replaces it, nor hands it back into that folder (Doved would lose
+// its own version), nor takes it out (Turbolizer's would no longer load). A Turbolizer folder
+// without it has no copy to keep, and Doved's moves go on as they always did.
+bool KeptForTurbolizer(const std::string& startupCopy, const std::string& folderCopy) {
+    if (!jx::SamePath(jx::NameOfPath(startupCopy), addins::kSharedPivotFile)) return false;
+    const std::string turbolizerFolder =
+        jx::GetProductValue(kProducts[jx::kTurbolizer].key, jx::values::kInstallFolder);
+    if (turbolizerFolder.empty()) return false;
+    const std::string turbolizersCopy = JoinPath(turbolizerFolder, addins::kSharedPivotFile);
+    return jx::FileExists(turbolizersCopy) == 1 && !jx::SamePath(folderCopy, turbolizersCopy);
+}
+
+// Every move between a product folder and the managed start-up folder goes through these two and
+// RemoveFromExcelStart.
 void PlaceAddin(const std::string& folderCopy, const std::string& startupCopy) {
+    if (KeptForTurbolizer(startupCopy, folderCopy)) return;
     if (FamilysPlace(folderCopy)) jx::CopyFileOver(folderCopy, startupCopy);
 }
 
 void HandBack(const std::string& startupCopy, const std::string& folderCopy) {
+    if (KeptForTurbolizer(startupCopy, folderCopy)) return;
     if (FamilysPlace(folderCopy)) jx::CopyFileOver(startupCopy, folderCopy);
 }
 
@@ -146,15 +171,24 @@ std::string ProductFolder(const std::string& key) {
 
 // Takes an add-in out of Excel's start-up folder. Excel's copy may be the only one left (the
 // product folder removed or read-only), so it goes only when the product folder holds the add-in.
-void RemoveFromExcelStart(const std::string& excelCopy, const std::string& folderCopy) {
-    if (jx::FileExists(folderCopy)) jx::DeleteFileAt(excelCopy);
+// False when the delete left it there, a file this user may not remove: Windows refuses such a
+// delete, but Wine reports success and keeps the file, so only a look afterwards tells.
+bool RemoveFromExcelStart(const std::string& excelCopy, const std::string& folderCopy) {
+    if (KeptForTurbolizer(excelCopy, folderCopy)) return true;
+    bool gone = true;
+    if (jx::FileExists(folderCopy)) {
+        jx::DeleteFileAt(excelCopy);
+        gone = jx::FileExists(excelCopy) != 1;
+    }
     TraceWhatStaysForEveryUser(excelCopy);
+    return gone;
 }
 
-// Pausing hands the add-in back as Excel last had it, then takes it out of Excel's folder.
-void CopyBackAndRemove(const std::string& excelCopy, const std::string& folderCopy) {
+// Pausing hands the add-in back as Excel last had it, then takes it out of Excel's folder; false
+// as RemoveFromExcelStart answers.
+bool CopyBackAndRemove(const std::string& excelCopy, const std::string& folderCopy) {
     HandBack(excelCopy, folderCopy);
-    RemoveFromExcelStart(excelCopy, folderCopy);
+    return RemoveFromExcelStart(excelCopy, folderCopy);
 }
 
 // An earlier generation's add-in is activated only from a folder without the current one, so a
@@ -202,17 +236,25 @@ void ApplyCommonAddinRule(const std::string& folder) {
     }
 }
 
-// Doved and Turbolizer share the pivot add-in "JXPivot2.xla"; Turbolizer's copy wins while it is
-// active, and it leaves when neither is active.
-void ApplySharedPivotRule() {
+// Doved and Turbolizer share the pivot add-in "JXPivot2.xla" (Doved's own "jxpivot2.xla" is the
+// same file to Windows); Turbolizer's copy wins while it is active, Doved's own comes back when
+// Turbolizer is paused while Doved stays active, and it leaves when neither is active.
+void ApplySharedPivotRule(bool turbolizerPaused) {
     const std::string excelCopy = XLStartPath(addins::kSharedPivotFile, StartupSpelling::xlstart);
     const std::string turbolizerKey = kProducts[jx::kTurbolizer].key;
     const std::string dovedKey = kProducts[jx::kDoved].key;
     const std::string turbolizerFolder = jx::GetProductValue(turbolizerKey, jx::values::kInstallFolder);
+    const std::string activeDoved = jx::GetProductValue(dovedKey, jx::values::kInstallFolder);
     if (!turbolizerFolder.empty()) {
         PlaceAddin(JoinPath(turbolizerFolder, addins::kSharedPivotFile), excelCopy);
         MirrorIn(addins::kPivot);
-    } else if (jx::GetProductValue(dovedKey, jx::values::kInstallFolder).empty()) {
+    } else if (!activeDoved.empty()) {
+        // Turbolizer's pause makes its copy Doved's again, from Doved's folder, which kept its own
+        // version (Turbolizer's folder keeps Turbolizer's). Any other switch, or a Turbolizer
+        // without a copy of its own, leaves the managed copy as it is.
+        if (turbolizerPaused && jx::FileExists(JoinPath(ProductFolder(turbolizerKey), addins::kSharedPivotFile)))
+            PlaceAddin(JoinPath(activeDoved, kProducts[jx::kDoved].addin), excelCopy);
+    } else {
         // No copy goes back here: a paused product's folder may have lost the add-in, so Excel's
         // copy stays unless one of the two folders holds it. With neither product registered any
         // more there is nobody's copy to keep, and Excel would load an orphan at every start.
@@ -326,21 +368,24 @@ int SetProductActive(const std::string& productKey, int active, const std::strin
         }
         if (turbolizer) ActivateTurbolizerAddins(folder);
     } else {
-        // Pause (also a product that is not installed: both values stay empty).
+        // Pause (also a product that is not installed: both values stay empty). The product's own
+        // add-in leaves first, of whichever generation Excel loads: one that its delete leaves in
+        // the managed folder (a file only an administrator may remove) goes on loading, so the
+        // settings never say paused then, and the pause is refused. The earlier generation goes
+        // first: when the current one then stays, Excel loads what an activation would bring. What
+        // was already handed back stays in the product folder: the add-in as Excel loads it.
+        if ((!earlierAddin.empty() && !CopyBackAndRemove(XLStartPath(earlierAddin), JoinPath(folder, earlierAddin))) ||
+            !CopyBackAndRemove(XLStartPath(addin), JoinPath(folder, addin)))
+            return RefuseAsActiveForEveryUser(productKey);
         jx::SetProductValue(productKey, jx::values::kInstallFolder, "");
         jx::SetProductValue(productKey, jx::values::kInstallFolder1, installFolder);
-        CopyBackAndRemove(XLStartPath(addin), JoinPath(folder, addin));
         MirrorOut(productKey);
-        // Whichever generation Excel loads, it loads none after a pause.
-        if (!earlierAddin.empty()) {
-            CopyBackAndRemove(XLStartPath(earlierAddin), JoinPath(folder, earlierAddin));
-            MirrorOut(earlierAddin);
-        }
+        if (!earlierAddin.empty()) MirrorOut(earlierAddin);
         if (turbolizer) PauseTurbolizerAddins(folder);
     }
     // With the settings already changed.
     ApplyCommonAddinRule(folder);
-    ApplySharedPivotRule();
+    ApplySharedPivotRule(turbolizer && !activate);
     State().commonAddinNeeded = jx::IsCommonAddinNeeded();
     return 1;
 }

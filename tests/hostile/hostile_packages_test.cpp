@@ -31,7 +31,9 @@ constexpr DWORD kPassMs = 12000;  // an automatic pass ends well within this
 const std::vector<std::string> kTexts = {
     "Close Excel First", "Excel already Open", "Unable to Identify valid Excel Version", "Failed Autowrap",
     "CoCreateInstance() for \"Excel.Application\" failed. Err=*",
-    "Visit Web Site for Information on Using VORN Add-ins with Excel 2007"};
+    "Visit Web Site for Information on Using VORN Add-ins with Excel 2007",
+    // A pause whose add-in stays where Excel loads it (read-only there) is refused, not reported done.
+    "* is active for every user of this computer. Only an administrator can pause it."};
 // clang-format on
 
 // Interactive: the robot plays the user. Automatic: a valid request, the pass ends by itself.

@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "activate.h"
 #include "catalog.h"
 #include "commands.h"
+#include "files.h"
 #include "main_view.h"
 #include "messages.h"
 #include "placed_files.h"
@@ -96,9 +98,15 @@ protected:
     std::string InFolder(int row, const std::string& file) const { return Folder(row) + "\\" + file; }
     std::string InXLStart(const std::string& file) const { return InExcelStart(file); }
     std::string InUserXLStart(const std::string& file) const { return InUserStart(file); }
+    // Where this machine's user keeps the settings and which start-up folder the switches manage:
+    // the machine root and Excel's folder here; a standard user's fixture names its own.
+    virtual HKEY SettingsRoot() const { return HKEY_LOCAL_MACHINE; }
+    virtual std::string InManaged(const std::string& file) const { return InXLStart(file); }
+    // The window after start-up, as this machine's user gets it.
+    virtual void OpenWindow(FakeView& view) { StartUpScan(view); }
     // A folder value as the settings read it: missing is empty.
     std::string Reg(int row, const char* name) const {
-        const std::string value = RegGet(HKEY_LOCAL_MACHINE, KeyOf(row), name);
+        const std::string value = RegGet(SettingsRoot(), KeyOf(row), name);
         return value == "<missing>" ? "" : value;
     }
 
@@ -378,17 +386,38 @@ TEST_F(PackagesLogic, ActivatingTurbolizerBringsItsAddinsAndTheSharedPivot) {
     EXPECT_EQ(packages::State().turbolizerActiveCopy, 0);  // kept by the scan, not by the switch
 }
 
-TEST_F(PackagesLogic, PausingDovedWhileTurbolizerIsActiveLeavesNoSharedPivot) {
+// Doved's own "jxpivot2.xla" is, to Windows, the file Turbolizer shares as "JXPivot2.xla". Through
+// a pause of Doved, its activation again and a pause of Turbolizer, Excel loads Turbolizer's copy
+// while Turbolizer is active and Doved's own afterwards, and each folder keeps its own version.
+TEST_F(PackagesLogic, PausingDovedWhileTurbolizerIsActiveKeepsTurbolizersSharedPivotLoadingAndDovedsOwn) {
     Install(jx::kDoved, true, {"jxpivot1.xla"});
     Install(jx::kTurbolizer, true, {"JXPivot2.xla"});
+    WriteTextFile(InFolder(jx::kDoved, "jxpivot2.xla"), "Doved's");
+    WriteTextFile(InFolder(jx::kTurbolizer, "JXPivot2.xla"), "Turbolizer's");
+    WriteTextFile(InXLStart("JXPivot2.xla"), "Turbolizer's");
     FakeView view;
     StartUpScan(view);
+
     view.Click(jx::kDoved);
-    EXPECT_FALSE(Exists(InXLStart("jxpivot2.xla")));
+    EXPECT_EQ(Reg(jx::kDoved, "Installfolder1"), Folder(jx::kDoved));
+    EXPECT_EQ(ReadTextFile(InXLStart("JXPivot2.xla")), "Turbolizer's");
     EXPECT_FALSE(Exists(InXLStart("jxpivot1.xla")));
-    EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot2.xla")), "excel");
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot2.xla")), "Doved's");
     // Doved's folder kept its own first pivot add-in; nothing was handed back to it.
     EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot1.xla")), "folder");
+
+    view.Click(jx::kDoved);
+    EXPECT_EQ(Reg(jx::kDoved, "Installfolder"), Folder(jx::kDoved));
+    EXPECT_EQ(ReadTextFile(InXLStart("JXPivot2.xla")), "Turbolizer's");
+    EXPECT_EQ(ReadTextFile(InXLStart("jxpivot1.xla")), "folder");
+
+    view.Click(jx::kTurbolizer);
+    EXPECT_EQ(Reg(jx::kTurbolizer, "Installfolder1"), Folder(jx::kTurbolizer));
+    EXPECT_EQ(ReadTextFile(InXLStart("jxpivot2.xla")), "Doved's");
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kTurbolizer, "JXPivot2.xla")), "Turbolizer's");
+    EXPECT_EQ(ReadTextFile(InFolder(jx::kDoved, "jxpivot2.xla")), "Doved's");
+    EXPECT_EQ(Reg(jx::kDoved, "Installfolder"), Folder(jx::kDoved));
+    EXPECT_TRUE(Boxes().shown().empty());
 }
 
 TEST_F(PackagesLogic, ActivatingDovedBringsBothPivotAddins) {
@@ -676,6 +705,9 @@ protected:
         unchangeable.reset();
         PackagesLogic::TearDown();
     }
+    HKEY SettingsRoot() const override { return HKEY_CURRENT_USER; }
+    std::string InManaged(const std::string& file) const override { return InUserXLStart(file); }
+    void OpenWindow(FakeView& view) override { StartUp(view); }
     // A product folder holding its add-in and these files, at the user root; active: its add-ins
     // ("loaded") in the user's XLSTART folder, where this user's install or activation put them.
     void InstallForTheUser(int row, const std::vector<std::string>& files, const std::vector<std::string>& loaded) {
@@ -928,6 +960,163 @@ TEST_F(PackagesStandardUser, PausingDovedLeavesTurbolizersPivotAddin) {
     EXPECT_FALSE(Exists(InUserXLStart("jxpivot1.xla")));
     ExpectExcelsFolderAsItWas();
 }
+
+// --- Doved's own pivot add-in and the one Turbolizer shares ------------------------------------
+
+// Doved's own add-in "jxpivot2.xla" and Turbolizer's shared pivot add-in "JXPivot2.xla" are one file
+// to Windows. While Turbolizer is active the managed folder holds Turbolizer's copy, whatever Doved's
+// switch does; Turbolizer's pause puts an active Doved's own copy there; with neither active it
+// leaves. Each product folder keeps its own version. Each copy says whose it is.
+const char* const kDovedsPivot = "Doved's pivot";
+const char* const kTurbolizersPivot = "Turbolizer's pivot";
+
+struct SharedPivotCase {
+    const char* name;
+    bool dovedActive, turbolizerActive;  // before the click
+    int clicked;                         // the row whose box the user clicks
+    const char* managedBefore;           // the managed folder's copy before the click
+    const char* managedAfter;            // and after it; nullptr: none
+};
+
+void PrintTo(const SharedPivotCase& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+const SharedPivotCase kSharedPivotCases[] = {
+    {"DovedPausedWhileTurbolizerIsActive", true, true, jx::kDoved, kTurbolizersPivot, kTurbolizersPivot},
+    {"DovedActivatedWhileTurbolizerIsActive", false, true, jx::kDoved, kTurbolizersPivot, kTurbolizersPivot},
+    {"TurbolizerPausedWhileDovedIsActive", true, true, jx::kTurbolizer, kTurbolizersPivot, kDovedsPivot},
+    {"TurbolizerActivatedWhileDovedIsActive", true, false, jx::kTurbolizer, kDovedsPivot, kTurbolizersPivot},
+    // With neither active afterwards, as before: Doved's own copy is handed back, Turbolizer's is not.
+    {"DovedPausedWhileTurbolizerIsPaused", true, false, jx::kDoved, kDovedsPivot, nullptr},
+    {"TurbolizerPausedWhileDovedIsPaused", false, true, jx::kTurbolizer, kTurbolizersPivot, nullptr},
+};
+// clang-format on
+
+template <class World>
+class SharedPivot : public World, public ::testing::WithParamInterface<SharedPivotCase> {
+protected:
+    // A product folder with these add-ins, registered at this user's settings root; active: the
+    // add-ins besides the shared pivot also in the managed folder.
+    void Place(int row, bool active, const std::vector<std::pair<std::string, std::string>>& files) {
+        MakeFolders(this->Folder(row));
+        for (const auto& [file, content] : files) {
+            WriteTextFile(this->InFolder(row, file), content);
+            if (active && !jx::SamePath(file, "JXPivot2.xla")) WriteTextFile(this->InManaged(file), content);
+        }
+        RegSet(this->SettingsRoot(), KeyOf(row), active ? "Installfolder" : "Installfolder1", this->Folder(row));
+    }
+    void ExpectRegistered(int row, bool active) {
+        EXPECT_EQ(this->Reg(row, "Installfolder"), active ? this->Folder(row) : "") << kProducts[row].name;
+        EXPECT_EQ(this->Reg(row, "Installfolder1"), active ? "" : this->Folder(row)) << kProducts[row].name;
+    }
+
+    void SwitchAndCheck() {
+        const SharedPivotCase& c = this->GetParam();
+        Place(jx::kDoved, c.dovedActive, {{"jxpivot2.xla", kDovedsPivot}, {"jxpivot1.xla", "Doved's first"}});
+        Place(jx::kTurbolizer, c.turbolizerActive,
+              {{"vornconvert.xla", "Turbolizer's convert"}, {"JXPivot2.xla", kTurbolizersPivot}});
+        WriteTextFile(this->InManaged("JXPivot2.xla"), c.managedBefore);
+        FakeView view;
+        ASSERT_NO_FATAL_FAILURE(this->OpenWindow(view));
+        view.Click(c.clicked);
+
+        const bool doved = c.dovedActive != (c.clicked == jx::kDoved);
+        const bool turbolizer = c.turbolizerActive != (c.clicked == jx::kTurbolizer);
+        ExpectRegistered(jx::kDoved, doved);
+        ExpectRegistered(jx::kTurbolizer, turbolizer);
+        EXPECT_EQ(view.Box(c.clicked), c.clicked == jx::kDoved ? doved : turbolizer);
+        EXPECT_EQ(ReadTextFile(this->InManaged("jxpivot2.xla")), c.managedAfter ? c.managedAfter : "");
+        EXPECT_EQ(ReadTextFile(this->InFolder(jx::kDoved, "jxpivot2.xla")), kDovedsPivot);
+        EXPECT_EQ(ReadTextFile(this->InFolder(jx::kTurbolizer, "JXPivot2.xla")), kTurbolizersPivot);
+        EXPECT_EQ(ReadTextFile(this->InManaged("jxpivot1.xla")), doved ? "Doved's first" : "");
+        EXPECT_EQ(ReadTextFile(this->InManaged("vornconvert.xla")), turbolizer ? "Turbolizer's convert" : "");
+        EXPECT_TRUE(Boxes().shown().empty());
+        if constexpr (std::is_base_of_v<PackagesStandardUser, World>) this->ExpectExcelsFolderAsItWas();
+    }
+};
+
+using SharedPivotInExcelsFolder = SharedPivot<PackagesLogic>;
+using SharedPivotInUsersFolder = SharedPivot<PackagesStandardUser>;
+
+TEST_P(SharedPivotInExcelsFolder, TurbolizersCopyLoadsWhileItIsActiveAndEachFolderKeepsItsOwn) { SwitchAndCheck(); }
+TEST_P(SharedPivotInUsersFolder, TurbolizersCopyLoadsWhileItIsActiveAndEachFolderKeepsItsOwn) { SwitchAndCheck(); }
+
+INSTANTIATE_TEST_SUITE_P(Switches, SharedPivotInExcelsFolder, ::testing::ValuesIn(kSharedPivotCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switches, SharedPivotInUsersFolder, ::testing::ValuesIn(kSharedPivotCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- An administrator's add-in in a start-up folder this user may change --------------------------
+
+// Excel's start-up folder may be changed, so it is the managed one, but the product's own add-in
+// there (of either generation) is a file only an administrator may remove: its delete leaves it (on
+// Windows the delete is refused; under Wine it even reports success), so Excel goes on loading it.
+// A look after the delete finds it, and the pause is refused as when an administrator's add-in lies
+// in an unchangeable folder: the settings as they were, the box, the check box back. What was
+// handed back to the product folder stays there.
+struct AdministratorsAddinCase {
+    const char* name;
+    int row;
+    std::vector<std::string> files;  // besides the product's add-in, in its folder and loaded
+    const char* administrators;      // the loaded add-in only an administrator may remove
+    std::vector<std::string> gone;   // of the loaded ones, what the refused pause had taken out
+};
+
+void PrintTo(const AdministratorsAddinCase& c, std::ostream* os) { *os << c.name; }
+
+class AdministratorsAddin : public PackagesLogic, public ::testing::WithParamInterface<AdministratorsAddinCase> {};
+
+TEST_P(AdministratorsAddin, APauseThatLeavesItLoadingIsRefusedWithTheBox) {
+    const AdministratorsAddinCase& c = GetParam();
+    const jx::Product& product = kProducts[c.row];
+    Install(c.row, true, c.files);
+    WriteTextFile(InXLStart(c.administrators), "administrator");
+    UnchangeableFile administrators(InXLStart(c.administrators));
+    ASSERT_TRUE(administrators.made());
+    FakeView view;
+    StartUpScan(view);
+    Boxes().Answer(IDOK);
+    view.Click(c.row);
+
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, std::string(product.displayName) +
+                                           " is active for every user of this computer. Only an administrator "
+                                           "can pause it.");
+    EXPECT_EQ(Boxes().shown()[0].caption, jx::ProgramTitle());
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    EXPECT_EQ(view.Box(c.row), 1) << "the box goes back";
+    EXPECT_TRUE(view.Enabled(product.demoId));
+    EXPECT_TRUE(view.Enabled(product.uninstallId));
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, KeyOf(c.row), "Installfolder"), Folder(c.row));
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, KeyOf(c.row), "Installfolder1"), "<missing>") << "never written";
+    EXPECT_EQ(ReadTextFile(InXLStart(c.administrators)), "administrator");
+    EXPECT_EQ(ReadTextFile(InFolder(c.row, c.administrators)), "administrator") << "handed back, and harmless";
+    std::vector<std::string> loaded = c.files;
+    loaded.push_back(product.addin);
+    for (const std::string& f : loaded) {
+        if (f == c.administrators) continue;
+        const bool gone = std::find(c.gone.begin(), c.gone.end(), f) != c.gone.end();
+        EXPECT_EQ(ReadTextFile(InXLStart(f)), gone ? "" : "excel") << f;
+        EXPECT_EQ(ReadTextFile(InFolder(c.row, f)), gone ? "excel" : "folder") << f;
+    }
+    EXPECT_TRUE(waits.empty()) << "no toolbar adjustment";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AdministratorsAddin,
+    ::testing::Values(
+        AdministratorsAddinCase{"Zadavo", jx::kZadavo, {"JXCommon.xla"}, "jxformat.xla", {}},
+        AdministratorsAddinCase{"Doved", jx::kDoved, {}, "jxpivot2.xla", {}},
+        AdministratorsAddinCase{"Turbolizer", jx::kTurbolizer, {"jxpivot.xla", "jxsplit.xla"}, "vornconvert.xla", {}},
+        AdministratorsAddinCase{"Veded", jx::kVeded, {}, "JXViruv.xla", {}},
+        // The earlier generation leaves first: when it stays, the current one is not touched ...
+        AdministratorsAddinCase{"VededsEarlierGeneration", jx::kVeded, {"jxquick.xla"}, "jxquick.xla", {}},
+        // ... and when the current one stays, Excel loads what an activation would bring.
+        AdministratorsAddinCase{"VededsCurrentBesideTheEarlier", jx::kVeded, {"jxquick.xla"}, "JXViruv.xla",
+                                {"jxquick.xla"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Toolbars ---------------------------------------------------------------------------------
 
