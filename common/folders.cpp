@@ -22,15 +22,55 @@ const char* const kAllUsersAppData = "C:\\Documents and Settings\\All Users\\App
 
 const char* const kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-// The probe folder of the writability tests.
-std::string ProbeFolder(const std::string& folder) { return folder + "\\x_10"; }
+// The folder a base folder choice leaves on purpose (its options file shows which folder was
+// chosen), and which the writability test clears away.
+std::string ChoiceMarkFolder(const std::string& folder) { return folder + "\\x_10"; }
+const char* const kProbeFile = "x";
 
-// Removes an empty probe folder left by an earlier test, then creates it afresh.
-std::string MakeProbeFolder(const std::string& folder) {
-    const std::string probe = ProbeFolder(folder);
+// Removes an empty mark folder left by an earlier choice, then creates it afresh.
+std::string MakeChoiceMarkFolder(const std::string& folder) {
+    const std::string mark = ChoiceMarkFolder(folder);
+    RemoveFolder(mark);
+    CreateFolder(mark);
+    return mark;
+}
+
+// Clears the mark a base folder choice left, unless another user made it a link: its file would
+// then be deleted wherever the link points.
+void ClearChoiceMark(const std::string& folder) {
+    const std::string mark = ChoiceMarkFolder(folder);
+    if (!FolderExists(mark) || IsLink(mark)) return;
+    DeleteFileAt(JoinPath(mark, kProbeFile));
+    RemoveFolder(mark);
+}
+
+// A new folder for one writability test, under a name no other process uses at the same moment:
+// two programs probing one folder under one name removed each other's probe, and each then took
+// the folder for one it could not change. Empty when none could be made.
+std::string MakeOwnProbeFolder(const std::string& folder) {
+    static unsigned long probes = 0;
+    for (int tries = 0; tries < 5; ++tries) {
+        const std::string probe = JoinPath(
+            folder, "x_10-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++probes));
+        const unsigned long error = probe.empty() ? ERROR_FILENAME_EXCED_RANGE : CreateNewFolder(probe);
+        if (error == ERROR_SUCCESS) return probe;
+        if (error != ERROR_ALREADY_EXISTS) return {};
+    }
+    return {};
+}
+
+// Whether a file of this process's own can be created in the folder and removed again: a delete
+// reported done is no proof (a file system may answer so and keep the file, as Wine does in a
+// folder Linux marks unchangeable or append-only), so the file and its folder are looked for again.
+bool ProbeFolder(const std::string& folder) {
+    const std::string probe = MakeOwnProbeFolder(folder);
+    if (probe.empty()) return false;
+    const std::string file = JoinPath(probe, kProbeFile);
+    const bool created = !file.empty() && WriteNewFile(file, "", 0) == ERROR_SUCCESS;
+    if (created) DeleteFileAt(file);
+    const bool fileGone = created && GetFileAttributesW(WidePath(file)->c_str()) == INVALID_FILE_ATTRIBUTES;
     RemoveFolder(probe);
-    CreateFolder(probe);
-    return probe;
+    return fileGone && !FolderExists(probe);
 }
 
 std::string& ProgramsFolderBuffer() {
@@ -65,17 +105,11 @@ std::string GetUserProfileFolder() {
 }
 
 int CanCreateInFolder(const std::string& folder, int quiet) {
-    const std::string probe = MakeProbeFolder(folder);
-    const std::string file = probe + "\\x";
-    // A probe folder that another user made into a link would have the test create and delete a
-    // file wherever the link points: such a folder is no folder to use.
-    if (!IsLink(probe) && CreateEmptyFile(file)) {
-        DeleteFileAt(file);
-        RemoveFolder(probe);
+    if (ProbeFolder(folder)) {
+        ClearChoiceMark(folder);
         return 1;
     }
     if (!quiet) ShowMessage("Folder " + folder + " can not be used", "Warning--No Create Rights in Folder");
-    RemoveFolder(probe);
     return 0;
 }
 
@@ -85,10 +119,10 @@ std::string ChooseWritableFolder(const std::string& folder) {
     // folder or the current drive: it is not usable, and nothing is probed in it.
     if (!IsAbsolutePath(folder)) return GetUserProfileFolder();
     // The probe folder and its options file stay in place: they show which folder was chosen.
-    const std::string probe = MakeProbeFolder(folder);
-    // A probe folder made into a link would have the options file written wherever it points.
+    const std::string probe = MakeChoiceMarkFolder(folder);
+    // A mark folder made into a link would have the options file written wherever it points.
     if (IsLink(probe)) return GetUserProfileFolder();
-    const std::string file = probe + "\\x";
+    const std::string file = probe + "\\" + kProbeFile;
     WriteOption(file, "x", "1", "options");
     return FileExists(file) ? folder : GetUserProfileFolder();
 }

@@ -391,6 +391,12 @@ const char* const kTestKey = "Software\\Test";
 const char* const kProbeKey = "Software\\x_10";
 const char* const kProbeName = "x";
 
+// A key name no other process uses at the same moment.
+std::string OwnProbeKey() {
+    static unsigned long probes = 0;
+    return std::string(kProbeKey) + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++probes);
+}
+
 HKEY ChosenRoot(int mode) { return mode == 2 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 
 // Sets the current key for the length of one operation and puts the previous one back.
@@ -433,14 +439,16 @@ int DetectSettingsRoot() {
     }
 
     // Write test: the machine root is used only while a value written there can be read back.
+    // The key is this test's own: two programs testing under one key deleted each other's value,
+    // and each then took the machine root for one it could not write.
+    const std::string probeKey = OwnProbeKey();
     RegistryValue probe;
-    if (machine.ReadValue(kProbeKey, kProbeName, probe)) machine.DeleteEntry(kProbeKey, kProbeName);
-    machine.WriteString(kProbeKey, kProbeName, kProbeName);
-    if (machine.ReadValue(kProbeKey, kProbeName, probe)) {
-        machine.DeleteEntry(kProbeKey, nullptr);
-        return 1;
-    }
-    return 2;
+    if (machine.ReadValue(probeKey, kProbeName, probe)) machine.DeleteEntry(probeKey, kProbeName);
+    machine.WriteString(probeKey, kProbeName, kProbeName);
+    const bool written = machine.ReadValue(probeKey, kProbeName, probe);
+    // Where keys can be made but values not written, the key goes too.
+    machine.DeleteEntry(probeKey, nullptr);
+    return written ? 1 : 2;
 }
 
 HKEY DecidedSettingsRoot() {

@@ -98,8 +98,63 @@ TEST_F(Folders, CanCreateInAWritableFolderLeavesNothing) {
     const std::string folder = Path("Writable");
     MakeFolders(folder);
     EXPECT_EQ(jx::CanCreateInFolder(folder, 0), 1);
-    EXPECT_FALSE(Exists(folder + "\\x_10"));
+    EXPECT_EQ(Listing(folder), std::set<std::string>{});
     EXPECT_TRUE(Boxes().shown().empty());
+}
+
+// A folder that keeps what is deleted in it (Linux's append-only mark): the test file can be made
+// there, and its delete is reported done, yet it stays. Such a folder cannot be changed as the
+// family needs (an add-in taken out must go), and the test says so.
+TEST_F(Folders, AFolderThatKeepsDeletedFilesCannotBeChanged) {
+    const std::string folder = Path("KeepsEverything");
+    MakeFolders(folder);
+    AppendOnlyFolder keeping(folder);
+    ASSERT_TRUE(keeping.made());
+    EXPECT_EQ(jx::CanCreateInFolder(folder, 1), 0);
+}
+
+// The names under the machine root's Software key that a writability test of the settings root
+// could have left ("x_10" and the names made from it).
+std::set<std::string> ProbeKeysLeft() {
+    std::set<std::string> names;
+    HKEY software = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ | kView32, &software) != ERROR_SUCCESS) return names;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        if (RegEnumKeyExA(software, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (std::string(name).rfind("x_10", 0) == 0) names.insert(name);
+    }
+    RegCloseKey(software);
+    return names;
+}
+
+// Two programs testing one folder, and the machine root, at the same moment: each test has names
+// of its own, so neither removes the other's probe and takes the folder or the root for one it
+// cannot change. (Under one shared name, about a third of such answers were wrong.)
+TEST_F(Folders, TwoProgramsTestingAtOnceGetNoWrongAnswer) {
+    const std::string folder = Path("Writable");
+    MakeFolders(folder);
+    const std::string child = ToolsFolder() + "\\probe_child.exe";
+    const std::string line = Quoted(child) + " " + Quoted(folder) + " 300";
+    PROCESS_INFORMATION started[2] = {};
+    for (PROCESS_INFORMATION& process : started) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string commandLine = line;
+        ASSERT_TRUE(CreateProcessA(child.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process));
+    }
+    for (PROCESS_INFORMATION& process : started) {
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 240000), WAIT_OBJECT_0);
+        DWORD wrong = 255;
+        GetExitCodeProcess(process.hProcess, &wrong);
+        EXPECT_EQ(wrong, 0u) << "wrong answers of 600";
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    EXPECT_EQ(Listing(folder), std::set<std::string>{});
+    EXPECT_EQ(ProbeKeysLeft(), std::set<std::string>{});
 }
 
 TEST_F(Folders, CanCreateRemovesAnEmptyLeftoverProbe) {
@@ -425,7 +480,9 @@ TEST_P(ManagedStartup, IsExcelsOwnUnlessThisUserCannotChangeIt) {
     EXPECT_EQ(jx::ManagedStartupFolder(managed, excelFolder),
               c.usersOwn ? appData + "\\Microsoft\\Excel\\XLSTART" : excelFolder + "\\XLStart");
     // The probe leaves nothing behind.
-    if (c.startupExists) EXPECT_EQ(Listing(excelsStartup), std::set<std::string>{"Personal.xlsb"});
+    if (c.startupExists) {
+        EXPECT_EQ(Listing(excelsStartup), std::set<std::string>{"Personal.xlsb"});
+    }
 }
 
 // clang-format off

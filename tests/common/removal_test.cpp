@@ -628,10 +628,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(jx::DeleteFileAt(s + "\\Programs\\JX-Excel Uninstall Programs\\someone's.txt"));
                  },
                  nullptr},
-        // The writability probe: a leftover probe folder is removed, and the test writes a file in
-        // a fresh one and deletes it again. A probe that is a link makes the folder unusable.
+        // The writability test probes in a new folder of its own; the mark a base folder choice
+        // leaves, which it clears away, is left alone when it is a link, and so is its target.
         LinkCase{"TheProbeOfTheWritabilityTest", "Shared\\x_10", false,
-                 [](const std::string& s) { EXPECT_EQ(jx::CanCreateInFolder(s + "\\Shared", 1), 0); }, nullptr},
+                 [](const std::string& s) { EXPECT_EQ(jx::CanCreateInFolder(s + "\\Shared", 1), 1); }, nullptr},
         LinkCase{"TheProbeOfTheBaseFolderChoice", "Shared\\x_10", false,
                  [](const std::string& s) {
                      EXPECT_EQ(jx::ChooseWritableFolder(s + "\\Shared"), s + "\\Profile")

@@ -502,10 +502,12 @@ TEST_F(SettingsTest, WritableMachineRootTakesTheSettings) {
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\x_10"));
 }
 
-TEST_F(SettingsTest, LeftoverProbeValueDoesNotDisturbTheTest) {
+// Another program's probe key (an earlier version's, under the one name all shared) neither
+// disturbs the test nor is taken away from that program while it may still be reading it.
+TEST_F(SettingsTest, AnotherProgramsProbeKeyDoesNotDisturbTheTest) {
     RegSet(HKEY_LOCAL_MACHINE, "Software\\x_10", "x", "left by another program");
     EXPECT_EQ(jx::DetectSettingsRoot(), 1);
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\x_10"));
+    EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, "Software\\x_10", "x"), "left by another program");
 }
 
 TEST_F(SettingsTest, HarnessReadOnlyMachineRootRefusesWritesButNotReads) {

@@ -24,6 +24,11 @@ constexpr DWORD kRunTimeoutMs = 60000;
 const std::vector<std::string> kTexts = {"Exit Excel to Uninstall JX-Veded", "JX-Veded has been uninstalled",
                                          "JX-Veded cannot be uninstalled: * cannot be removed.", "Failed Autowrap",
                                          "CoCreateInstance() for \"Excel.Application\" failed. Err=*"};
+// Two copies at once on a machine where this user may remove everything: neither may take the
+// other's probes for a folder it cannot change, so "cannot be uninstalled" is no box of theirs.
+const std::vector<std::string> kTwoCopiesTexts = {"Exit Excel to Uninstall JX-Veded", "JX-Veded has been uninstalled",
+                                                  "Failed Autowrap",
+                                                  "CoCreateInstance() for \"Excel.Application\" failed. Err=*"};
 
 class HostileQuickdel;
 struct Case {
@@ -60,6 +65,7 @@ public:
     std::unique_ptr<exceldouble::RunningExcel> runningExcel;
     HANDLE lockedSwitch = nullptr;
     bool twoCopies = false;
+    const std::vector<std::string>* texts = &kTexts;  // the boxes the run may show
 
 protected:
     void SetUp() override {
@@ -117,7 +123,7 @@ TEST_P(HostileQuickdel, KeepsThePromise) {
     Player player;
     const std::vector<robot::Process*> copies = Copies(app, second, twoCopies);
     ASSERT_NO_FATAL_FAILURE(StartCopies(copies, program, scratch, environment));
-    PlayToCleanEnd(copies, player, kTexts, kRunTimeoutMs);
+    PlayToCleanEnd(copies, player, *texts, kRunTimeoutMs);
     runningExcel.reset();
 
     const std::set<std::string> addinsAfter = AddinsIn(addinFolders);
@@ -215,8 +221,13 @@ std::vector<Case> H::AllCases() {
          [](H& h) {
              h.heldFiles = {h.excelStartup + "\\JXViruv.xla", h.userStartup + "\\JXViruv.xla"};
          }},
-        {"TwoCopiesAtOnce", [](H& h) { h.twoCopies = true; }},
     };
+    // Two copies at once meet each other's probes only by chance: the case runs several times.
+    for (const char* run : {"", "Again2", "Again3", "Again4", "Again5"})
+        cases.push_back({std::string("TwoCopiesAtOnce") + run, [](H& h) {
+                             h.twoCopies = true;
+                             h.texts = &kTwoCopiesTexts;
+                         }});
     for (auto& [name, arrange] : EnvironmentDamage<H>([](H& h) { return h.scratch; })) cases.push_back({name, arrange});
     for (auto& [name, arrange] : SwitchDamage<H>([](H& h) { return h.scratch; })) cases.push_back({name, arrange});
     return cases;

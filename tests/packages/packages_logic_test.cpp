@@ -76,6 +76,20 @@ public:
     }
 };
 
+// The one box of a refused pause, and the row as it was: the box back, the demo enabled.
+void ExpectRefusedAsActiveForEveryUser(FakeView& view, int row) {
+    const jx::Product& product = kProducts[row];
+    ASSERT_EQ(Boxes().shown().size(), 1u);
+    EXPECT_EQ(Boxes().shown()[0].text, std::string(product.displayName) +
+                                           " is active for every user of this computer. Only an administrator "
+                                           "can pause it.");
+    EXPECT_EQ(Boxes().shown()[0].caption, jx::ProgramTitle());
+    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
+    EXPECT_EQ(view.Box(row), 1) << "the box goes back";
+    EXPECT_TRUE(view.Enabled(product.demoId));
+}
+
+
 class PackagesLogic : public OfficeWorld {
 protected:
     void SetUp() override {
@@ -830,14 +844,7 @@ TEST_P(ActiveForEveryUser, APauseIsRefusedWithTheBoxAndNothingChanges) {
     Boxes().Answer(IDOK);
     view.Click(c.row);
 
-    ASSERT_EQ(Boxes().shown().size(), 1u);
-    EXPECT_EQ(Boxes().shown()[0].text, std::string(product.displayName) +
-                                           " is active for every user of this computer. Only an administrator "
-                                           "can pause it.");
-    EXPECT_EQ(Boxes().shown()[0].caption, jx::ProgramTitle());
-    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
-    EXPECT_EQ(view.Box(c.row), 1) << "the box goes back";
-    EXPECT_TRUE(view.Enabled(product.demoId));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedAsActiveForEveryUser(view, c.row));
     EXPECT_EQ(UserReg(c.row, "Installfolder"), Folder(c.row));
     EXPECT_EQ(UserReg(c.row, "Installfolder1"), "");
     // Still loaded for this user (Doved's own step brings its pivot add-ins in again, as after any
@@ -1078,14 +1085,7 @@ TEST_P(AdministratorsAddin, APauseThatLeavesItLoadingIsRefusedWithTheBox) {
     Boxes().Answer(IDOK);
     view.Click(c.row);
 
-    ASSERT_EQ(Boxes().shown().size(), 1u);
-    EXPECT_EQ(Boxes().shown()[0].text, std::string(product.displayName) +
-                                           " is active for every user of this computer. Only an administrator "
-                                           "can pause it.");
-    EXPECT_EQ(Boxes().shown()[0].caption, jx::ProgramTitle());
-    EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_OK);
-    EXPECT_EQ(view.Box(c.row), 1) << "the box goes back";
-    EXPECT_TRUE(view.Enabled(product.demoId));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedAsActiveForEveryUser(view, c.row));
     EXPECT_TRUE(view.Enabled(product.uninstallId));
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, KeyOf(c.row), "Installfolder"), Folder(c.row));
     EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, KeyOf(c.row), "Installfolder1"), "<missing>") << "never written";

@@ -129,6 +129,7 @@ protected:
         handlers_.clear();
         DeleteRegTree(HKEY_LOCAL_MACHINE, kClasses + std::string(kWorkbookClass), kView64);
         SetCurrentDirectoryA(ProgramFolder().c_str());
+        AllowWrites();
         RemoveOnceFree(scratch);
         VededWorld::TearDown();
     }

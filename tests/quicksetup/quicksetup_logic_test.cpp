@@ -97,7 +97,7 @@ protected:
         dateAfter = jx::GetInstallDateString();
     }
 
-    Opened Workbook(const std::string& base) const { return {base + "\\VORN\\JxViruv\\JX-Veded.xls", "JXViruv.xls"}; }
+    Opened Workbook(const std::string& base) const { return {base + "\\VORN\\JxViruv\\JX-Veded.xls", "JXViruv.xls", {}}; }
 
     // Puts a file where the install will copy one, with a time relative to the source's.
     void PlaceTarget(const std::string& path, const std::string& content, long long secondsFromSource) {
@@ -805,11 +805,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetupLogic, AChooserThatMakesTheBaseFolderUsableLetsTheInstallGoOnThere) {
     RefuseWrites(sharedData);
-    const std::string blocker = RefuseWrites(userProfile);
+    RefuseWrites(userProfile);
     // The chooser frees the profile folder, the base folder the installer tests again.
     ASSERT_TRUE(
         CopyFileA((ToolsFolder() + "\\clearing_standin.exe").c_str(), (source + "\\InstallDir.exe").c_str(), FALSE));
-    WriteTextFile(source + "\\InstallDir.clear", blocker + "\r\n");
+    WriteTextFile(source + "\\InstallDir.clear", "unmark " + userProfile + "\r\n");
 
     ASSERT_NO_FATAL_FAILURE(Run());
 

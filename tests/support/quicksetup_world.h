@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "build_config.h"
 #include "placed_files.h"
+#include "unchangeable.h"
 #include "wide.h"
 #include "world.h"
 
@@ -77,13 +79,23 @@ protected:
         SetWriteTime(path, kSourceTime);
     }
 
-    // A folder in which nothing new can be made, as far as the installer's probes can tell: a file
-    // holds the name of their probe folder. (Wine runs the tests as the superuser, whom folder
-    // permissions do not stop.)
-    static std::string RefuseWrites(const std::string& folder) {
+    void TearDown() override {
+        AllowWrites();  // the marks go before the scratch folder
+        CleanWorld::TearDown();
+    }
+    // Takes the marks of RefuseWrites off again.
+    void AllowWrites() { refused_.clear(); }
+
+    // A folder in which nothing new can be made: Linux's immutable mark on it and its entries (Wine
+    // runs the tests as the superuser, whom folder permissions do not stop), with a file where a
+    // base folder choice would leave its mark. The mark lasts until the test ends. Answers the
+    // blocking file.
+    std::string RefuseWrites(const std::string& folder) {
         MakeFolders(folder);
         const std::string blocker = folder + "\\x_10";
-        WriteTextFile(blocker, "a file where the probe folder would go");
+        WriteTextFile(blocker, "a file where the mark folder would go");
+        refused_.push_back(std::make_unique<UnchangeableFolder>(folder));
+        EXPECT_TRUE(refused_.back()->made()) << folder;
         return blocker;
     }
 
@@ -262,6 +274,9 @@ protected:
     }
 
     std::string excel12, excel11, userXLStart, sharedData, installFolder, source;
+
+private:
+    std::vector<std::unique_ptr<UnchangeableFolder>> refused_;
 };
 
 }  // namespace jxtest

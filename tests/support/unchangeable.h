@@ -50,4 +50,22 @@ private:
     bool made_ = false;
 };
 
+// A folder that keeps every file made in it: Linux's append-only mark (chattr +a) on the folder.
+// A new file can be made there, but a delete there reports success under Wine and the file stays,
+// so only a look afterwards tells that the folder cannot be changed as a program needs. The test
+// fails when the mark cannot be set or does not keep a deleted file. Keep it local to the test body.
+class AppendOnlyFolder {
+public:
+    explicit AppendOnlyFolder(const std::string& folder);
+    ~AppendOnlyFolder();
+    AppendOnlyFolder(const AppendOnlyFolder&) = delete;
+    AppendOnlyFolder& operator=(const AppendOnlyFolder&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    std::string folder_, unixPath_;
+    bool made_ = false;
+};
+
 }  // namespace jxtest
