@@ -3,7 +3,7 @@
 # 4 8 12 16 20 24) and prints, for each, CTest's time, the whole command's time, whether every test
 # passed, and what one slot costs: the peak memory (proportional set size, so pages Wine's processes
 # share are counted once) of all Wine processes of the slots' prefixes divided by the slots, and the
-# disk of one slot's prefix. Run it on an otherwise idle machine; scripts/test.sh chooses its default
+# disk of one slot's own (what it does not share with the test prefix). Run it on an otherwise idle machine; scripts/test.sh chooses its default
 # from what it shows.
 #   bash scripts/bench-slots.sh [slots...]
 set -uo pipefail
@@ -45,7 +45,9 @@ for n in "${values[@]}"; do
   wait "$sampler"
   ctest=$(sed -n 's/^Total Test time (real) = *\([0-9.]*\) sec.*/\1/p' "$log/run-$n.txt")
   peak=$(cat "$log/peak")
-  disk=$(du -sm "$B/slots/0" 2>/dev/null | cut -f1)
+  # The slot's own disk: du counts a file once, so Wine's files it shares with the test prefix
+  # through hard links count with the test prefix, listed first.
+  disk=$(du -sm "$B/wineprefix" "$B/slots/0" 2>/dev/null | sed -n 2p | cut -f1)
   printf '%-6s %-10s %-10s %-8s %-14s %s\n' "$n" "${ctest:-?} s" "$whole s" "$([ $rc -eq 0 ] && echo pass || echo FAIL)" \
     "$((peak / n / 1024)) MB" "${disk:-?} MB"
   if [ $rc -ne 0 ]; then grep -E '^[0-9]+% tests passed|\(Failed\)|\(Timeout\)' "$log/run-$n.txt" | sed 's/^/    /'; fi

@@ -67,12 +67,15 @@ jx_stop_server
 rm -rf "$root"
 mkdir -p "$root/marks" "$HOME"
 if [ $mode = ctest ] && [ -z "$user" ]; then
-  # The fresh test prefix of this run (null driver, the Excel double registered as Excel).
-  cp -a "$B/wineprefix" "$WINEPREFIX"
+  # The test prefix of this run (null driver, the Excel double registered as Excel), copied as the
+  # slots are: Wine's own files shared with it through hard links, everything else its own.
+  jx_copy_prefix "$B/wineprefix" "$WINEPREFIX"
 elif [ $mode = ctest ]; then
-  # The test prefix's kind, made for this user (the test prefix's profile folder is another's).
+  # The test prefix's kind, made for this user (the test prefix's profile folder is another's);
+  # Wine's own files that are the test prefix's byte for byte are then shared with it.
   jx_make_prefix "$B" jx_test_kind "$top" "$B"
   jx_wait_server
+  if [ -d "$B/wineprefix/drive_c" ]; then jx_share_wine_files "$B/wineprefix" "$WINEPREFIX"; fi
 else
   # Pictures: under Xvfb, on the first free display number, from the start, so that the prefix is
   # checked on the display the life cycle uses.

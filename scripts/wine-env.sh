@@ -36,10 +36,14 @@ jx_demo_prefix() { jx_use_prefix "$1/demo-prefix" "$1/demo-home"; }
 # jx_ctest_prefix <build>: inside a test that CTest started with a slot (resource type
 # "wineprefix": CTEST_RESOURCE_GROUP_0_WINEPREFIX="id:<n>,slots:1"), that slot's prefix; otherwise
 # the test prefix.
+# Outside a test, scripts/test.sh names a slot of its own in JX_UNTESTED_SLOT: CTest lists each
+# test program's cases before it runs them, and that listing runs there, so that nothing runs in
+# the test prefix itself while the slots share its files.
 jx_ctest_prefix() {
   jx_slot=${CTEST_RESOURCE_GROUP_0_WINEPREFIX:-}
   jx_slot=${jx_slot#*id:}
   jx_slot=${jx_slot%%,*}
+  jx_slot=${jx_slot:-${JX_UNTESTED_SLOT:-}}
   if [ -n "$jx_slot" ]; then jx_slot_prefix "$1" "$jx_slot"; else jx_test_prefix "$1"; fi
 }
 
@@ -95,6 +99,74 @@ jx_fresh_prefix() {
   ln -s "Microsoft/Windows/Start Menu" "$jx_c/ProgramData/Start Menu"
 }
 
+# Wine's own program files and data in a prefix's Windows folder: what Wine installed from its
+# build (libraries, programs, drivers, national-language tables, fonts), loaded by mapping and never
+# opened for writing. They are nearly the whole prefix (about 690 of its 695 MB), so copies of one
+# prefix share them through hard links (jx_copy_prefix). Everything else, the registry files and the
+# Windows folder's .ini and .inf files among them, is written in place by Wine or the tests.
+JX_SHARED_KINDS="dll exe sys drv ocx cpl acm ax com ds tlb nls msstyles fon ttf icm"
+
+# jx_copy_prefix <prefix> <copy>: a copy of the prefix that costs a few MB of disk instead of
+# 695 MB. Every folder is a real folder of the copy, so a file created, renamed or deleted in the
+# copy (a test's file in system32, syswow64 or the Windows folder) is the copy's alone. Wine's own
+# program files in the Windows folder (JX_SHARED_KINDS) are hard links to the prefix's; every
+# other file is a copy of its own, because a write in place through a hard link would change the
+# prefix and every other copy with it (scripts/test.sh compares the prefix before and after a run
+# to catch one, and tests/support/slot_isolation_check.sh shows the copies apart). The user's
+# shell folders, which Wine links to a Linux folder outside the prefix (the prefix's $HOME, shared
+# by every copy), become folders of the copy.
+jx_copy_prefix() {
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  cp -al "$1" "$2" || return 1
+  jx_to=$(cd "$2" && pwd) || return 1
+  jx_shared="-false"
+  for jx_kind in $JX_SHARED_KINDS; do jx_shared="$jx_shared -o -iname *.$jx_kind"; done
+  # Unquoted on purpose, without file-name expansion: the words are find's own arguments. The
+  # copy's link is removed before the file is copied there, so the copy gets an inode of its own.
+  set -f
+  # shellcheck disable=SC2086
+  (cd "$1" && find . -type f ! \( -path './drive_c/windows/*' \( $jx_shared \) \) -print0 |
+    xargs -0 -r cp -a --parents --remove-destination -t "$jx_to")
+  jx_copied=$?
+  set +f
+  [ $jx_copied = 0 ] || return 1
+  for jx_link in "$jx_to"/drive_c/users/*/*; do
+    if [ -L "$jx_link" ] && [ ! -L "${jx_link%/*}" ]; then
+      case $(readlink "$jx_link") in /*) { rm "$jx_link" && mkdir "$jx_link"; } || return 1 ;; esac
+    fi
+  done
+}
+
+# jx_prefix_manifest <prefix>: one line per entry of the prefix: its path, kind, mode, size,
+# modification time, inode and link target; each file's content hash; and each file's Linux marks
+# (lsattr: a chattr +i through a hard link would make the prefix's own file unremovable). Two
+# manifests of a prefix nothing changed are the same; a write in place through a hard link changes
+# the content and the time. (Not the change time: it moves whenever a copy adds or drops a link.)
+jx_prefix_manifest() {
+  (cd "$1" && find . -printf '%p\t%y %m %s %T@ %i %l\n' | LC_ALL=C sort &&
+    find . -type f -print0 | xargs -0 -r sha1sum | LC_ALL=C sort &&
+    { find . -type f -print0 | xargs -0 -r lsattr 2>/dev/null | LC_ALL=C sort; })
+}
+
+# jx_share_wine_files <prefix> <other prefix>: the other prefix's Wine program files
+# (JX_SHARED_KINDS in its Windows folder) that are byte for byte the prefix's become hard links to
+# the prefix's, so that a prefix Wine made anew (for another user) costs little more than a copy
+# (jx_copy_prefix) once it is made. Nothing may run in the other prefix meanwhile (jx_wait_server).
+jx_share_wine_files() {
+  jx_shared="-false"
+  for jx_kind in $JX_SHARED_KINDS; do jx_shared="$jx_shared -o -iname *.$jx_kind"; done
+  set -f
+  # shellcheck disable=SC2086
+  (cd "$2" && find ./drive_c/windows -type f \( $jx_shared \) -exec sh -c '
+    from=$1; shift
+    for f; do if [ -f "$from/$f" ] && cmp -s "$from/$f" "$f"; then ln -f "$from/$f" "$f" || exit 1; fi; done' \
+    jx-share "$1" {} +)
+  jx_shared=$?
+  set +f
+  return $jx_shared
+}
+
 # jx_prefix_log: the log of how the current prefix was made, beside it (<prefix>.log): Wine's boot,
 # the set-up's output, and every check with its verdict.
 jx_prefix_log() {
@@ -139,6 +211,8 @@ jx_make_prefix() {
   jx_log=$(jx_prefix_log)
   mkdir -p "$(dirname "$jx_log")"
   : >"$jx_log"
+  # Why the prefix is made (scripts/test.sh: the one there failed its check), when the caller says.
+  if [ -n "${JX_PREFIX_REASON:-}" ]; then echo "== made because $JX_PREFIX_REASON" >>"$jx_log"; fi
   jx_attempt=1
   while :; do
     echo "== attempt $jx_attempt of 3: a new prefix in $WINEPREFIX ($(date -u '+%Y-%m-%d %H:%M:%S UTC'))" >>"$jx_log"
@@ -185,6 +259,29 @@ jx_prefix_inputs() {
 jx_test_prefix_current() {
   [ "${JX_FRESH_PREFIX:-0}" != 1 ] && [ -d "$2/wineprefix/drive_c" ] && [ -f "$2/wineprefix.inputs" ] &&
     [ "$(cat "$2/wineprefix.inputs")" = "$(jx_prefix_inputs "$1" "$2")" ]
+}
+
+# jx_ready_test_prefix <source> <build>: the build's test prefix, ready for a run. One not made from
+# the current inputs (jx_test_prefix_current) is made afresh (scripts/make-prefix.sh). One that was
+# is checked again (jx_check_prefix), because something may have changed it since its check: a
+# test program run in it directly, a run killed part-way. One that fails is made again; the reason
+# is printed and heads the new prefix's log. Its server is ended when this returns, so that copies
+# of it (jx_copy_prefix) are taken from a prefix at rest.
+jx_ready_test_prefix() {
+  jx_test_prefix "$2"
+  if ! jx_test_prefix_current "$1" "$2"; then
+    JX_PREFIX_REASON="none was made from the current scripts, Excel double and Wine (or JX_FRESH_PREFIX=1)"
+  elif jx_verdict=$(jx_check_prefix "$2"); then
+    jx_stop_server
+    jx_wait_server
+    return 0
+  else
+    jx_stop_server
+    jx_wait_server
+    JX_PREFIX_REASON="the one there failed its check at the start of a run: $jx_verdict"
+    echo "The test prefix $WINEPREFIX failed its check: $jx_verdict. Making it again (see $(jx_prefix_log))." >&2
+  fi
+  JX_PREFIX_REASON=$JX_PREFIX_REASON JX_BUILD_DIR="$2" "$1/scripts/make-prefix.sh"
 }
 
 # jx_wine_fonts: gives the current prefix Wine's own fonts (Marlett for the caption buttons, MS Sans

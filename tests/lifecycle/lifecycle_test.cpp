@@ -351,8 +351,9 @@ protected:
         for (const std::string& start : StartUpFoldersOfTheFamily())
             for (const char* addin : {"JXViruv.xla", "JXPause.xla"})
                 EXPECT_TRUE(Exists(start + "\\" + addin)) << start << addin;
-        if (standardUser)
+        if (standardUser) {
             for (const char* addin : {"JXViruv.xla", "JXPause.xla"}) EXPECT_FALSE(Exists(excelStartUp + "\\" + addin));
+        }
         EXPECT_TRUE(Exists(DesktopShortcut()));
         EXPECT_TRUE(Exists(UninstallShortcut()));
     }

@@ -154,5 +154,8 @@ env JX_SIGN_PFX="$work/cert.pfx" JX_SIGN_PASSWORD_FILE="$work/wrong-password" JX
   JX_DIST_DIR="$work/kept" bash "$top/scripts/release.sh" --no-build >/dev/null 2>&1
 diff -r "$work/signed" "$work/kept" >/dev/null || fail "a failed release changed the dist/ that was there"
 
+# What the check made is read by nothing after it: it goes when the check passed, and stays to be
+# looked at when it failed.
+[ $status = 0 ] && rm -rf "$work"
 [ $status = 0 ] && echo "ok: unsigned and signed releases of $version, each with its downloads, zips, checksums and winget manifest; a failed signing writes nothing"
 exit $status
