@@ -36,13 +36,16 @@ inline BOOL StartProcess(const wchar_t* exe, wchar_t* commandLine, DWORD flags, 
 }
 
 // Runs a Unix program of the machine (Wine starts those too; "Z:\\bin\\ln") with the command line
-// in the folder and waits for its end; false when it cannot be started. Its work may be seen a
-// moment after its end: a caller awaits the effect it wants.
+// in the folder and waits for its end where Wine gives a process to wait for; false when it cannot
+// be started. Its work may be seen a moment later: a caller awaits the effect it wants.
 inline bool RunUnixProgram(const char* program, std::string commandLine, const char* folder) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     if (!StartProcess(program, commandLine.data(), 0, nullptr, folder, &startup, &started)) return false;
+    // Wine starts a Unix program detached: no process handle, and the thread handle's place holds
+    // whatever was there, which may be a handle of this process's own and must not be closed.
+    if (!started.hProcess) return true;
     WaitForSingleObject(started.hProcess, INFINITE);
     CloseHandle(started.hProcess);
     CloseHandle(started.hThread);

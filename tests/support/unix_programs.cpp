@@ -35,8 +35,12 @@ bool StartUnix(const char* program, const std::vector<std::string>& arguments) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     if (!jxtools::StartProcess(path.c_str(), commandLine.data(), 0, nullptr, nullptr, &startup, &started)) return false;
-    if (started.hThread) CloseHandle(started.hThread);
-    if (started.hProcess) CloseHandle(started.hProcess);
+    // Wine answers a Unix program's start with no process handle and leaves the thread handle's
+    // place with whatever was there: closing that could close a handle of this process's own.
+    if (started.hProcess) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
     return true;
 }
 

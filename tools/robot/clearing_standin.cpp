@@ -29,8 +29,11 @@ bool Unmark(const std::string& folder) {
     if (!CreateProcessA("Z:\\bin\\chattr", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &started))
         return false;
-    if (started.hThread) CloseHandle(started.hThread);
-    if (started.hProcess) CloseHandle(started.hProcess);
+    // Wine answers a Unix program's start with no process handle and no real thread handle.
+    if (started.hProcess) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
     const std::string probe = folder + "\\clearing-standin-probe";
     for (const DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10)) {
         const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
