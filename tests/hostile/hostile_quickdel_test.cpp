@@ -25,10 +25,14 @@ const std::vector<std::string> kTexts = {"Exit Excel to Uninstall JX-Veded", "JX
                                          "JX-Veded cannot be uninstalled: * cannot be removed.", "Failed Autowrap",
                                          "CoCreateInstance() for \"Excel.Application\" failed. Err=*"};
 // Two copies at once on a machine where this user may remove everything: neither may take the
-// other's probes for a folder it cannot change, so "cannot be uninstalled" is no box of theirs.
-const std::vector<std::string> kTwoCopiesTexts = {"Exit Excel to Uninstall JX-Veded", "JX-Veded has been uninstalled",
-                                                  "Failed Autowrap",
-                                                  "CoCreateInstance() for \"Excel.Application\" failed. Err=*"};
+// other's probes for a folder it cannot change, so "cannot be uninstalled" naming the install
+// folder or its samples is no box of theirs. One copy's in-use test of Excel's start-up copy (parked,
+// deleted, looked for, put back) can still meet the other's: it then finds the copy the other put
+// back and names that add-in, which is the one such box allowed here.
+const std::vector<std::string> kTwoCopiesTexts = {
+    "Exit Excel to Uninstall JX-Veded", "JX-Veded has been uninstalled",
+    "JX-Veded cannot be uninstalled: *\\XLStart\\JXViruv.xla cannot be removed.", "Failed Autowrap",
+    "CoCreateInstance() for \"Excel.Application\" failed. Err=*"};
 
 class HostileQuickdel;
 struct Case {
