@@ -1,6 +1,6 @@
 #include "apps_entry.h"
 
-#include "programs.h"
+#include "command_line.h"
 #include "settings.h"
 
 #include <windows.h>

@@ -3,6 +3,7 @@
 #include "excel.h"
 
 #include "messages.h"
+#include "run_log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -32,7 +33,7 @@ unsigned g_failureExitCode = 0;
     box.flags = MB_ICONERROR | MB_SETFOREGROUND;
     box.owner = nullptr;
     ShowBox(box);
-    ExitProcess(g_failureExitCode);
+    ExitProcess(LogExitCode(g_failureExitCode));
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void detail::EndOnFailedLookup() {
     box.flags = MB_OK;
     box.owner = GetActiveWindow();
     ShowBox(box);
-    ExitProcess(g_failureExitCode);
+    ExitProcess(LogExitCode(g_failureExitCode));
 }
 
 HRESULT AutoWrap(int kind, VARIANT* result, IDispatch* object, const wchar_t* member, int count, ...) {

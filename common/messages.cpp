@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "files.h"
+#include "run_log.h"
 #include "text.h"
 #include "trace.h"
 #include "wide.h"
@@ -64,6 +65,41 @@ int FrameworkBox(const std::string& text, const char* caption, int yesNo, UINT d
     return answer == IDYES ? 1 : 0;
 }
 
+// The button an answer stands for, as the run's log names it.
+const char* AnswerName(int answer) {
+    switch (answer) {
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDABORT:
+        return "Abort";
+    case IDRETRY:
+        return "Retry";
+    case IDIGNORE:
+        return "Ignore";
+    case IDYES:
+        return "Yes";
+    case IDNO:
+        return "No";
+    case IDTRYAGAIN:
+        return "Try Again";
+    case IDCONTINUE:
+        return "Continue";
+    default:
+        return "none";
+    }
+}
+
+int Answer(const BoxRequest& request) {
+    if (g_quiet) {
+        // Kept from nobody, but still told to support: what the run would have asked or said.
+        TraceFailure("box (unattended run)", request.caption + ": " + request.text, ERROR_CANCELLED);
+        return UnattendedAnswer(request.flags);
+    }
+    return g_handler(request);
+}
+
 }  // namespace
 
 BoxHandler SetBoxHandler(BoxHandler handler) {
@@ -73,12 +109,10 @@ BoxHandler SetBoxHandler(BoxHandler handler) {
 }
 
 int ShowBox(const BoxRequest& request) {
-    if (g_quiet) {
-        // Kept from nobody, but still told to support: what the run would have asked or said.
-        TraceFailure("box (unattended run)", request.caption + ": " + request.text, ERROR_CANCELLED);
-        return UnattendedAnswer(request.flags);
-    }
-    return g_handler(request);
+    const int answer = Answer(request);
+    WriteToRunLog("box \"" + request.caption + "\": " + request.text + " -> " + AnswerName(answer) +
+                  (g_quiet ? " (unattended)" : ""));
+    return answer;
 }
 
 void SetQuiet(bool quiet) { g_quiet = quiet; }

@@ -52,26 +52,6 @@ unsigned long RunInFolder(const std::string& program, const std::string& folder,
     return StartWaitAndAnswer(program, line, folder, exitCode);
 }
 
-const char* const kQuietSwitch = "/quiet";
-
-bool TakeQuietSwitch() {
-    SetQuiet(HasSwitch(kQuietSwitch));
-    return IsQuiet();
-}
-
-bool HasSwitch(const char* name) {
-    const auto wanted = Utf8ToWide(name);
-    if (!wanted) return false;
-    int count = 0;
-    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!arguments) return false;
-    bool found = false;
-    // The first is the program itself.
-    for (int i = 1; i < count && !found; ++i) found = lstrcmpiW(arguments[i], wanted->c_str()) == 0;
-    LocalFree(arguments);
-    return found;
-}
-
 std::string FreshProgramCopy(const std::string& program, const std::string& target, const char* ownFolderName) {
     if (!FileExists(program)) {
         TraceFailure("copy to start (no program)", program, ERROR_FILE_NOT_FOUND);

@@ -18,16 +18,6 @@ int StartAndWait(const std::string& program, const std::string& commandLine);
 unsigned long RunInFolder(const std::string& program, const std::string& folder, unsigned long& exitCode,
                           const std::string& arguments = {});
 
-// Whether this program's command line holds the switch ("/quiet"), in any case, as an argument of
-// its own. Other arguments are no concern of the caller's.
-bool HasSwitch(const char* name);
-
-// The switch of an unattended run, which the download, the installer, the launcher and the
-// uninstaller take, and pass on to the program they run.
-extern const char* const kQuietSwitch;  // "/quiet"
-// Makes this run unattended (SetQuiet) when its command line holds kQuietSwitch; whether it does.
-bool TakeQuietSwitch();
-
 // A copy of program to start, written by this call, for a target in a folder any user may write:
 // target when the copy there is fresh (CopyFresh), else the same file name in a new folder of this
 // user's own (ownFolderName, CreateOwnFolder) under the user's temporary folder, since the target

@@ -1,5 +1,6 @@
 #include "trace.h"
 
+#include "run_log.h"
 #include "wide.h"
 
 #include <windows.h>
@@ -21,6 +22,7 @@ void TraceFailure(const char* operation, const std::string& target, unsigned lon
         std::string("JX: ") + operation + " failed: " + target + " (error " + std::to_string(error) + ")\n";
     if (Sink()) Sink()(line);
     else OutputDebugStringW(Utf8ToWide(line, BadUtf8::Replace)->c_str());
+    WriteToRunLog(line);
     SetLastError(kept);
 }
 

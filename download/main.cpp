@@ -6,11 +6,12 @@
 // that box, and the installer runs with "/quiet" too.
 #include <windows.h>
 
+#include "command_line.h"
 #include "exit_codes.h"
 #include "files.h"
 #include "library_loading.h"
 #include "messages.h"
-#include "programs.h"
+#include "run_log.h"
 #include "unpack.h"
 
 namespace {
@@ -23,7 +24,7 @@ int Fail(const char* what, const download::Failure& failure, const download::Unp
     box.flags = MB_OK | MB_ICONERROR;
     jx::ShowBox(box);
     // The box names Windows' own error; a deployment tool needs to know the install failed.
-    return jx::exit_codes::kFailed;
+    return jx::LogExitCode(jx::exit_codes::kFailed);
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // It runs from the download folder, the classic place for a planted library.
     jx::RestrictLibraryLoading();
     jx::SetProgramTitle(download::kTitle);
-    const bool quiet = jx::TakeQuietSwitch();
+    if (const int refused = jx::TakeCommandLine()) return refused;
     download::Unpacked unpacked;
     // A temporary folder that is not there would have the box name a folder of ours inside it:
     // the box says what is missing, and the value Windows gave.
@@ -43,8 +44,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (const download::Failure failure = download::Unpack(temporary, unpacked))
         return Fail("JX-Veded Setup cannot unpack its files into", failure, unpacked);
     unsigned long exitCode = 0;
-    if (const download::Failure failure = download::RunInstaller(unpacked, quiet ? jx::kQuietSwitch : "", exitCode))
+    if (const download::Failure failure = download::RunInstaller(unpacked, jx::SwitchesToPassOn(), exitCode))
         return Fail("JX-Veded Setup cannot start the installer", failure, unpacked);
     download::RemoveUnpackedAfterInstaller(unpacked);
-    return static_cast<int>(exitCode);
+    return jx::LogExitCode(static_cast<int>(exitCode));
 }

@@ -1,6 +1,7 @@
 #include "launcher_dialog.h"
 
 #include "catalog.h"
+#include "command_line.h"
 #include "exit_codes.h"
 #include "files.h"
 #include "folders.h"
@@ -57,7 +58,7 @@ int UninstallUnattended() {
     // all the while: the uninstaller hands the code back before it removes that file, and removes
     // it once this program has ended. When the product stays, nothing here was ever moved.
     unsigned long code = kFailed;
-    if (jx::RunWithHandBack(copy, jx::kQuietSwitch, code) != ERROR_SUCCESS) return kFailed;
+    if (jx::RunWithHandBack(copy, jx::SwitchesToPassOn(), code) != ERROR_SUCCESS) return kFailed;
     return static_cast<int>(code);
 }
 

@@ -5,12 +5,13 @@
 // launcher's file.
 #include <windows.h>
 
+#include "command_line.h"
 #include "excel.h"
 #include "exit_codes.h"
 #include "handback.h"
 #include "library_loading.h"
 #include "messages.h"
-#include "programs.h"
+#include "run_log.h"
 #include "uninstall_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
@@ -18,16 +19,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     jx::SetProgramTitle("JXViruvDel");
     // Excel's command bars are cleaned up last: a failure there leaves them, and the run failed.
     jx::SetAutomationFailureExitCode(jx::exit_codes::kFailed);
-    if (jx::TakeQuietSwitch()) {
+    if (const int refused = jx::TakeCommandLine({{jx::kHandBackSwitch, 2}})) return refused;
+    if (jx::IsQuiet()) {
         // The launcher that started this run unattended waits for the code (jx::HandBack).
         jx::HandBack launcher = jx::HandBack::FromCommandLine();
         quickdel::UnattendedUninstall unattended(launcher);
         const int code = quickdel::ExitCodeFor(quickdel::UninstallVeded(unattended));
         // A run that ended early (the product stays) hands its code back here.
         launcher.Give(code);
-        return code;
+        return jx::LogExitCode(code);
     }
     quickdel::UninstallWindow window;
     window.DoModal();
-    return quickdel::ExitCodeFor(window.outcome());
+    return jx::LogExitCode(quickdel::ExitCodeFor(window.outcome()));
 }

@@ -302,7 +302,6 @@ Outcome UninstallVeded(UninstallView& view) {
     // Veded's install folder is still recorded here, so only the leftover copies go now.
     jx::CleanUpLeftovers();
     RemovePauseAddinUnlessNeeded(texts);
-    CleanUpCommandBars();
     texts.uninstallProgramsFolder = jx::GetProductValue(Veded().key, values::kAllUserFolder);
     jx::DeleteProductValue(Veded().key, "");
     jx::RemoveAppsEntry(Veded().displayName);
@@ -311,6 +310,11 @@ Outcome UninstallVeded(UninstallView& view) {
     jx::CleanUpLeftovers();
     jx::DeleteFileAt(jx::FileIn(texts.uninstallProgramsFolder, kUninstallShortcut));
     RemoveEmptyFolders(texts);
+    // Excel's command bars come last: an Excel that cannot be started or driven ends the program
+    // at once, and the key, the entry and the shortcut went with the folder already. Neither
+    // Windows' list nor the package manager is then left naming a launcher that is gone, where no
+    // uninstall could ever be tried again. Its steps read only the other products' settings.
+    CleanUpCommandBars();
     jx::ShowMessage(kDoneText, kDoneCaption);
     view.Close();
     // Until here the entry and the start menu may still have named the launcher's file, which

@@ -253,17 +253,35 @@ void WriteAppsEntry(const SetupRun& run) {
     jx::WriteAppsEntry(veded.displayName, entry);
 }
 
-// The programs others start from the install folder are this install's copies: otherwise the
-// product could not be uninstalled, and the install did not work. A program missing from the source
-// folder is not this install's fault (missing source files are passed over).
-bool ProgramsPlaced(const SetupRun& run) {
-    for (const ProductFile& file : ProductFiles()) {
-        if (file.place != Place::ProgramsFolder || !jx::FileExists(Source(run, file.source))) continue;
-        const std::string placed = Destination(run.baseFolder, file);
-        if (!jx::IsFamilyFile(placed, "installed program") || !jx::SameContent(Source(run, file.source), placed))
-            return false;
+// Whether the program others start from the install folder is this install's copy: otherwise the
+// product could not be uninstalled (or it is another user's program).
+bool ProgramPlaced(const SetupRun& run, const ProductFile& file) {
+    const std::string placed = Destination(run.baseFolder, file);
+    return jx::IsFamilyFile(placed, "installed program") && jx::SameContent(Source(run, file.source), placed);
+}
+
+// The copies are not checked as they are made, so the install's outcome is read from the files at
+// its end: the product's add-in where Excel loads it, and the uninstaller and the launcher in the
+// install folder, each the same bytes as its source. A deployment tool takes success to mean the
+// product is in place.
+bool ProductInPlace(const SetupRun& run) {
+    const std::string addin = InExcelStartup(run, Veded().addin);
+    if (addin.empty() || !jx::SameContent(Source(run, Veded().addin), addin)) {
+        jx::TraceFailure("install (the add-in is not in the start-up folder)", addin, ERROR_FILE_NOT_FOUND);
+        return false;
     }
+    for (const ProductFile& file : ProductFiles())
+        if (file.place == Place::ProgramsFolder && !ProgramPlaced(run, file)) return false;
     return true;
+}
+
+// The launcher Windows' list of installed programs starts: an entry is written only while it is
+// there, since one naming a missing program could never uninstall anything.
+bool LauncherPlaced(const SetupRun& run) {
+    for (const ProductFile& file : ProductFiles())
+        if (file.place == Place::ProgramsFolder && jx::SamePath(file.target, Veded().launcherName))
+            return ProgramPlaced(run, file);
+    return false;
 }
 
 // A box with the program's title and an OK button, without the icon the message service adds.
@@ -383,12 +401,13 @@ void Install(SetupView& view, SetupRun& run) {
         const bool copied = Copy(Source(run, file.source), Destination(run.baseFolder, file), file.rule);
         if (file.place == Place::BaseFolder) packageManagerPlaced = copied;
     }
-    if (!ProgramsPlaced(run)) run.exitCode = jx::exit_codes::kFailed;
+    if (!ProductInPlace(run)) run.exitCode = jx::exit_codes::kFailed;
 
     // Excel, started for the workbook below, inherits the install folder as its working folder.
     jx::SetWorkingFolder(run.installFolder);
     CreateDesktopShortcut(run, packageManagerPlaced);
-    WriteAppsEntry(run);
+    if (LauncherPlaced(run)) WriteAppsEntry(run);
+    else jx::TraceFailure("Apps & features entry (no launcher to name)", run.installFolder, ERROR_FILE_NOT_FOUND);
     view.Open(jx::FileIn(run.installFolder, veded.demoWorkbook), kWorkbookParameters, {});
 }
 

@@ -120,7 +120,7 @@ TEST_F(Download, RunsTheInstallerInANewFolderOfItsOwnEndsWithItsExitCodeAndTakes
 
 // Unattended, the installer runs unattended too, and its code is still the download's.
 TEST_F(Download, QuietlyTheInstallerRunsQuietlyAndItsCodeIsPassedOn) {
-    for (const DWORD chosen : {0ul, 32ul, 1603ul}) {
+    for (const DWORD chosen : {0ul, 1618ul, 1603ul}) {
         SCOPED_TRACE("the installer ends with " + std::to_string(chosen));
         DWORD id = 0;
         EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp,
@@ -129,6 +129,29 @@ TEST_F(Download, QuietlyTheInstallerRunsQuietlyAndItsCodeIsPassedOn) {
         const std::string own = temp + "\\JX-Veded-" + std::to_string(id);
         EXPECT_EQ(Lower(ReadMark(marks + "\\installer.started").line),
                   Lower("\"" + own + "\\JXViruvSetup.exe\" /quiet"));
+        EXPECT_TRUE(Listing(temp).empty());
+    }
+}
+
+// The log goes on to the installer, by its full path (the installer runs in another folder), and
+// the download appends its own code after the installer's lines.
+TEST_F(Download, TheLogIsPassedOnToTheInstaller) {
+    DWORD id = 0;
+    EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {{"JX_STANDIN_EXIT_CODE", "1618"}}, &id,
+                  "/log setup.log /quiet /norestart"),
+              1618u);
+    const std::string own = temp + "\\JX-Veded-" + std::to_string(id);
+    EXPECT_EQ(Lower(ReadMark(marks + "\\installer.started").line),
+              Lower("\"" + own + "\\JXViruvSetup.exe\" /quiet /log \"" + Path("setup.log") + "\""));
+    EXPECT_EQ(jxtest::ReadTextFile(Path("setup.log")), "JX-Veded Setup: exit code 1618\r\n");
+}
+
+// A switch it does not know ends it at once: nothing unpacked, no installer started, no box.
+TEST_F(Download, AnUnknownSwitchEndsItAtOnce) {
+    for (const char* arguments : {"/S", "/silent", "/quiet /qn", "/log"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Run(jxtest::ToolsFolder() + "\\download_standin.exe", temp, {}, nullptr, arguments), 1639u);
+        EXPECT_FALSE(jxtest::Exists(marks + "\\installer.started"));
         EXPECT_TRUE(Listing(temp).empty());
     }
 }

@@ -22,7 +22,7 @@ constexpr DWORD kRunTimeoutMs = robot::kProgramTimeoutMs;
 const char* const kDoneText = "JX-Veded has been uninstalled";
 // The uninstaller's exit codes: Windows Installer's for a declined and a failed uninstall, and
 // Windows' "file in use" for an Excel holding the add-in when nobody is there to close it.
-constexpr DWORD kDone = 0, kDeclined = 1602, kFailed = 1603, kExcelRunning = 32;
+constexpr DWORD kDone = 0, kDeclined = 1602, kFailed = 1603, kExcelRunning = 1618;
 const char* const kWarningText = "Exit Excel to Uninstall JX-Veded";
 
 class QuickdelEndToEnd : public VededWorld {
@@ -371,30 +371,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignInstallFolder, testing::Bool(),
 
 // ---- Excel failing the toolbar clean-up -------------------------------------------------------
 
-TEST_F(QuickdelEndToEnd, WhenExcelCannotBeStartedTheProgramEndsWithTheRestUndone) {
+// The command bars are the last step, so a failure there ends the program with everything else
+// gone: neither Windows' list nor the package manager names the product any more (its launcher
+// went with the folder), and only the command bars are left as they were.
+TEST_F(QuickdelEndToEnd, WhenExcelCannotBeStartedOnlyTheCommandBarsAreLeft) {
     InstallVeded();
     ASSERT_NO_FATAL_FAILURE(Start({{"JX_EXCEL_DOUBLE_REFUSE", "80080005"}}));
     ASSERT_NO_FATAL_FAILURE(
         AnswerBox("CoCreateInstance() for \"Excel.Application\" failed. Err=80080005", "Error", IDOK));
     ASSERT_NO_FATAL_FAILURE(ExpectEndedWithCode(kFailed)) << "half an uninstall is no success";
 
-    // Done before Excel was needed: the add-ins, the product files, Veded's marks, the pause add-in.
     EXPECT_FALSE(Exists(excelStartup + "\\JXViruv.xla"));
     EXPECT_FALSE(Exists(userStartup + "\\JXViruv.xla"));
     EXPECT_FALSE(Exists(installFolder));
-    for (const char* name : {"DemoMode", "JXViruv", "JXQNet", "JXQTotal", "JXQFit"})
-        EXPECT_EQ(RegGet(HKEY_LOCAL_MACHINE, kVededKey, name), "<missing>") << name;
     for (const auto& folder : {excelStartup, userStartup}) EXPECT_FALSE(Exists(folder + "\\jxpause.xla")) << folder;
-    // Undone: Veded's key, the maker's key, the shortcuts and the folders, the command bars.
-    EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder);
-    EXPECT_EQ(Setting(kVededKey, "AllUserFolder"), uninstallFolder);
-    EXPECT_TRUE(MakerKeyExists());
-    EXPECT_TRUE(Exists(uninstallShortcut));
-    EXPECT_TRUE(Exists(desktopShortcut));
-    EXPECT_TRUE(Exists(makerFolder));
+    EXPECT_FALSE(VededKeyExists()) << "the package manager would list a product nothing can uninstall";
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry)) << "the entry would name a launcher that is gone";
+    EXPECT_FALSE(MakerKeyExists());
+    EXPECT_FALSE(Exists(uninstallShortcut));
+    EXPECT_FALSE(Exists(desktopShortcut));
+    EXPECT_FALSE(Exists(makerFolder));
     EXPECT_FALSE(exceldouble::ReadState().Find("JX-Veded")->deleted);
     EXPECT_EQ(exceldouble::ReadState().Find("cell")->resets, 0);
-    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry)) << "listed while its key stays";
 }
 
 TEST_F(QuickdelEndToEnd, AnExcelThatDoesNotKnowDeleteEndsTheProgramAfterItsMessage) {
@@ -406,8 +404,9 @@ TEST_F(QuickdelEndToEnd, AnExcelThatDoesNotKnowDeleteEndsTheProgramAfterItsMessa
     const exceldouble::State bars = exceldouble::ReadState();
     EXPECT_FALSE(bars.Find("JX-Veded")->deleted);
     EXPECT_EQ(bars.Find("cell")->resets, 0);
-    EXPECT_EQ(Setting(kVededKey, "Installfolder"), installFolder) << "Veded's key stays";
-    EXPECT_TRUE(Exists(uninstallShortcut));
+    EXPECT_FALSE(VededKeyExists());
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kVededAppsEntry));
+    EXPECT_FALSE(Exists(uninstallShortcut));
 }
 
 }  // namespace

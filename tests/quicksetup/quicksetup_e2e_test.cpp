@@ -28,7 +28,7 @@ constexpr DWORD kBoxTimeoutMs = robot::kProgramTimeoutMs;
 constexpr DWORD kDllNotFound = 0xC0000135;  // the exit status of a program whose library is missing
 // The installer's exit codes: Windows Installer's for a declined and a failed install, and
 // Windows' "file in use" for an Excel that runs when nobody is there to close it.
-constexpr DWORD kDeclined = 1602, kFailed = 1603, kExcelRunning = 32;
+constexpr DWORD kDeclined = 1602, kFailed = 1603, kExcelRunning = 1618;
 
 const char* const kWorkbookClass = "JXTest.VededWorkbook";
 const char* const kClasses = "Software\\Classes\\";
@@ -135,8 +135,9 @@ protected:
     }
 
     // Starts the installer in the source folder, as a double click there does.
-    void Start(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-        ASSERT_TRUE(app.Start(source + "\\JXViruvSetup.exe", source, "", environment));
+    void Start(const std::vector<std::pair<std::string, std::string>>& environment = {},
+               const std::string& arguments = "") {
+        ASSERT_TRUE(app.Start(source + "\\JXViruvSetup.exe", source, arguments, environment));
     }
 
     // Waits for the program's end, which closes its window by itself.
@@ -176,9 +177,10 @@ protected:
 
     // Runs the installer unattended in the source folder, recording every window any program
     // shows meanwhile (the recorder runs before the start, so none is missed); its exit code.
-    DWORD RunQuietly(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    DWORD RunQuietly(const std::vector<std::pair<std::string, std::string>>& environment = {},
+                     const std::string& arguments = "/quiet") {
         dateBefore = jx::GetInstallDateString();
-        const DWORD code = robot::RunRecordingWindows(app, source + "\\JXViruvSetup.exe", source, "/quiet", environment,
+        const DWORD code = robot::RunRecordingWindows(app, source + "\\JXViruvSetup.exe", source, arguments, environment,
                                                       kRunTimeoutMs, shown);
         dateAfter = jx::GetInstallDateString();
         return code;
@@ -361,6 +363,26 @@ TEST_F(SetupEndToEnd, QuietlyARunningExcelEndsTheRunWithItsOwnCode) {
     EXPECT_FALSE(AnyAppsEntry());
 }
 
+// ---- The run's log ("/log <file>") ------------------------------------------------------------------
+
+TEST_F(SetupEndToEnd, TheLogHoldsEachBoxWithItsAnswerAndTheCode) {
+    exceldouble::RunningExcel excel;
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    const std::string log = Path("setup log.txt");
+    ASSERT_NO_FATAL_FAILURE(Start({}, "/log \"" + log + "\""));
+    ASSERT_NO_FATAL_FAILURE(Answer(kExcelOpen, "JX-Veded Setup", IDNO));
+    ASSERT_NO_FATAL_FAILURE(WaitEnd(kDeclined));
+    EXPECT_EQ(ReadTextFile(log), std::string("JXViruvSetup: box \"JX-Veded Setup\": ") + kExcelOpen +
+                                     " -> No\r\nJXViruvSetup: exit code 1602\r\n");
+}
+
+TEST_F(SetupEndToEnd, ALogThatCannotBeWrittenIsNoReasonToFail) {
+    EXPECT_EQ(RunQuietly({}, "/quiet /log \"" + Path("no such folder\\setup.log") + "\""), 0u);
+    ExpectNothingShown();
+    ExpectFirstInstall(sharedData, dateBefore, dateAfter);
+    EXPECT_FALSE(Exists(Path("no such folder")));
+}
+
 TEST_F(SetupEndToEnd, QuietlyWithoutExcelItFails) {
     DeleteWorldKeys();
     EXPECT_EQ(RunQuietly(), kFailed);
@@ -523,6 +545,66 @@ TEST_F(SetupAndUninstallQuietly, AnUninstallerThatIsNotTheFamilysIsNotHandedTheR
     EXPECT_EQ(Listing(installFolder), installed) << "the uninstall ran";
     EXPECT_EQ(Value("Installfolder"), installFolder) << "the product stays installed";
     EXPECT_TRUE(AnyAppsEntry()) << "the product stays listed";
+}
+
+// What a deployment tool gets from a switch the programs do not know (another installer's silent
+// switch, a typo): the code at once, no window, and nothing changed, for each program it may start.
+TEST_F(SetupAndUninstallQuietly, AnUnknownSwitchEndsEachProgramAtOnceWithNothingChanged) {
+    const auto Refused = [&](const std::string& program, const std::string& folder, const std::string& arguments) {
+        SCOPED_TRACE(program + " " + arguments);
+        shown.clear();
+        EXPECT_EQ(robot::RunRecordingWindows(app, program, folder, arguments, {}, kRunTimeoutMs, shown), 1639u);
+        EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    };
+    for (const char* arguments : {"/S", "/silent", "/qn", "-quiet", "/quiet /passive", "/quiet /log"})
+        Refused(source + "\\JXViruvSetup.exe", source, arguments);
+    EXPECT_FALSE(AnySettings());
+    EXPECT_FALSE(Exists(sharedData));
+
+    ASSERT_NO_FATAL_FAILURE(InstallQuietly());
+    const auto installed = Listing(installFolder);
+    for (const std::string& program : {Launcher(), installFolder + "\\JXViruvDel.exe"})
+        for (const char* arguments : {"/S", "/quiet /passive"}) Refused(program, scratch, arguments);
+    EXPECT_EQ(Listing(installFolder), installed);
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
+    EXPECT_FALSE(Exists(userProfile + "\\JXDelete.exe")) << "the launcher copied the uninstaller";
+    // The switches a tool may add are understood.
+    EXPECT_EQ(robot::RunRecordingWindows(app, Launcher(), scratch, "/quiet /norestart", {}, kRunTimeoutMs, shown), 0u);
+    ExpectInstallFolderRemovedOnceTheLauncherEnded();
+}
+
+// The launcher passes the log on: the uninstaller's unattended box, its trace line and its code,
+// then the launcher's own code, in one file.
+TEST_F(SetupAndUninstallQuietly, TheLogHoldsTheUninstallersBoxesAndBothCodes) {
+    ASSERT_NO_FATAL_FAILURE(InstallQuietly());
+    const std::string log = Path("uninstall.log");
+    exceldouble::RunningExcel excel({excel12 + "\\XLStart\\JXViruv.xla"});
+    ASSERT_TRUE(excel.ready()) << excel.error();
+    EXPECT_EQ(robot::RunRecordingWindows(app, Launcher(), scratch, "/quiet /log \"" + log + "\"", {}, kRunTimeoutMs,
+                                         shown),
+              kExcelRunning);
+    const std::string text = ReadTextFile(log);
+    for (const char* line : {
+             "JXViruvDel: JX: box (unattended run) failed: JX-Veded Uninstall Warning: Exit Excel to Uninstall "
+             "JX-Veded (error 1223)\r\n",
+             "JXViruvDel: box \"JX-Veded Uninstall Warning\": Exit Excel to Uninstall JX-Veded -> No (unattended)\r\n",
+             "JXViruvDel: exit code 1618\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+    const std::string last = "JXDelete: exit code 1618\r\n";
+    EXPECT_TRUE(text.size() >= last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0) << text;
+}
+
+// The automation fails after everything else went: the launcher ends with the failure, and
+// nothing is left listed that names a launcher that is gone.
+TEST_F(SetupAndUninstallQuietly, AnAutomationFailureLeavesNoEntryNamingAMissingLauncher) {
+    ASSERT_NO_FATAL_FAILURE(InstallQuietly());
+    EXPECT_EQ(robot::RunRecordingWindows(app, Launcher(), scratch, "/quiet", {{"JX_EXCEL_DOUBLE_REFUSE", "80080005"}},
+                                         kRunTimeoutMs, shown),
+              kFailed);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    EXPECT_FALSE(AnyAppsEntry());
+    EXPECT_FALSE(AnySettings()) << "the package manager would list a product nothing can uninstall";
 }
 
 // ---- A user without administrator rights ---------------------------------------------------------

@@ -979,9 +979,45 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"NoExcel", false, Hindrance::NoExcel, {IDOK}, 1603},
         OutcomeCase{"NoUsableFolder", false, Hindrance::NoFolder, {IDOK}, 1603},
         OutcomeCase{"QuietlyInstalled", true, Hindrance::None, {}, 0},
-        OutcomeCase{"QuietlyWhileExcelRuns", true, Hindrance::ExcelRuns, {}, 32},
+        OutcomeCase{"QuietlyWhileExcelRuns", true, Hindrance::ExcelRuns, {}, 1618},
         OutcomeCase{"QuietlyNoExcel", true, Hindrance::NoExcel, {}, 1603},
         OutcomeCase{"QuietlyNoUsableFolder", true, Hindrance::NoFolder, {}, 1603}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The code says whether the product is in place, read from the files at the end: an add-in that
+// never reached Excel's start-up folder, or a program missing from the install folder, is a failed
+// install, and Windows' list names no launcher that is not there.
+struct MissingPieceCase {
+    const char* name;
+    bool addinRefused;        // a folder stands where the add-in's copy goes
+    const char* missingSource;  // a program the source folder lacks
+    bool listed;              // the entry is written
+};
+
+class SetupMissingPiece : public SetupLogic, public ::testing::WithParamInterface<MissingPieceCase> {};
+
+TEST_P(SetupMissingPiece, FailsAndListsOnlyALauncherThatIsThere) {
+    const MissingPieceCase& c = GetParam();
+    if (c.addinRefused) MakeFolders(excel12 + "\\XLStart\\JXViruv.xla");
+    if (c.missingSource) {
+        ASSERT_TRUE(DeleteFileA((source + "\\" + c.missingSource).c_str()));
+    }
+    jx::SetQuiet(true);
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(exitCode, 1603);
+    EXPECT_EQ(AnyAppsEntry(), c.listed);
+    if (c.listed) ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Installs, SetupMissingPiece,
+    ::testing::Values(
+        MissingPieceCase{"AddinRefused", true, nullptr, true},
+        MissingPieceCase{"NoUninstaller", false, "JXViruvDel.exe", true},
+        MissingPieceCase{"NoLauncher", false, "JXViruvDelete.exe", false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -214,7 +214,7 @@ inline void ExpectCleanEnd(robot::Process& app, const Player& player, const std:
                            DWORD timeoutMs) {
     DWORD code = 1;
     EXPECT_TRUE(app.WaitExit(timeoutMs, &code)) << "the program did not end by itself";
-    EXPECT_TRUE(code == 0 || code == 1602 || code == 1603 || code == 32) << "exit code 0x" << std::hex << code;
+    EXPECT_TRUE(code == 0 || code == 1602 || code == 1603 || code == 1618) << "exit code 0x" << std::hex << code;
     EXPECT_FALSE(CrashDialogShown()) << "Wine's crash dialog";
     for (const auto& text : player.seen)
         EXPECT_TRUE(Allowed(text, texts)) << "a box not of the program: \"" << text << "\"";
