@@ -137,18 +137,17 @@ yaml_string() {
 # The winget manifest, written last: its hashes are those of the downloads exactly as they are in
 # dist/, signed when signing is on. winget wants them in capitals.
 #
-# Scope and elevation: the installer never asks for elevation itself; what it installs for depends on
-# how it is started. Elevated (an administrator, the system account) it writes its settings and the
-# uninstall entry under HKEY_LOCAL_MACHINE and puts the add-ins into Excel's own start-up folder for
-# every user; not elevated it writes them under HKEY_CURRENT_USER, for that user alone. So each
-# download is listed twice: Scope machine, which it only is when winget runs it elevated
-# (elevationRequired), and Scope user, which it only is when winget does not (elevationProhibited:
-# started elevated, the same file installs for the machine). elevatesSelf would be untrue. The user
-# entry comes first, so that a winget run that asks for no scope takes the install needing no
-# elevation.
+# Scope and elevation: one entry per download, with neither a Scope nor an ElevationRequirement. The
+# installer installs for whoever runs it: elevated (an administrator, the system account) it writes
+# its settings and the uninstall entry under HKEY_LOCAL_MACHINE and puts the add-ins into Excel's own
+# start-up folder for every user; not elevated it writes them under HKEY_CURRENT_USER, for that user
+# alone. An entry marked Scope user with elevationProhibited is the one winget prefers when no scope
+# is asked for, and it then refuses that entry from an elevated context (0x8A150056): every script
+# that runs winget as the system account would fail. A manifest without a scope claims nothing winget
+# could hold against the context it runs in.
 winget_manifest() {
   local folder=$1 id=VORN.JX-Veded package=JX-Veded schema=https://aka.ms/winget-manifest
-  local v sha64 sha32 arch url sha scope
+  local v sha64 sha32 arch url sha
   v=$(yaml_string "$version")
   sha64=$(sha256sum "$dist/jx-viruv.exe" | awk '{ print toupper($1) }')
   sha32=$(sha256sum "$dist/jx-viruv-x86.exe" | awk '{ print toupper($1) }')
@@ -180,8 +179,11 @@ ManifestType: defaultLocale
 ManifestVersion: 1.10.0
 EOF
 
-  # /quiet: no window and no box, the outcome in the exit code. 32 is Excel running, so that the
-  # add-ins cannot be put in place. A reinstall over the old version is how it upgrades.
+  # /quiet: no window and no box, the outcome in the exit code. 1618 is Excel running, so that the
+  # add-ins cannot be put in place (try again later); 1639 an argument the installer does not know,
+  # with nothing changed. winget knows no codes of an exe installer but these. /log appends the
+  # run's trace lines, boxes and code to winget's log file. A reinstall over the old version is how
+  # it upgrades.
   {
     cat <<EOF
 # yaml-language-server: \$schema=$schema.installer.1.10.0.schema.json
@@ -196,13 +198,16 @@ InstallModes:
 InstallerSwitches:
   Silent: /quiet
   SilentWithProgress: /quiet
+  Log: /log "<LOGPATH>"
 ExpectedReturnCodes:
   - InstallerReturnCode: 1602
     ReturnResponse: cancelledByUser
   - InstallerReturnCode: 1603
     ReturnResponse: contactSupport
-  - InstallerReturnCode: 32
-    ReturnResponse: packageInUse
+  - InstallerReturnCode: 1618
+    ReturnResponse: packageInUseByApplication
+  - InstallerReturnCode: 1639
+    ReturnResponse: invalidParameter
 UpgradeBehavior: install
 ProductCode: $package
 AppsAndFeaturesEntries:
@@ -216,16 +221,11 @@ EOF
     for arch in x64 x86; do
       url=$url64 sha=$sha64
       if [ $arch = x86 ]; then url=$url32 sha=$sha32; fi
-      for scope in "user elevationProhibited" "machine elevationRequired"; do
-        set -- $scope
-        cat <<EOF
+      cat <<EOF
   - Architecture: $arch
-    Scope: $1
-    ElevationRequirement: $2
     InstallerUrl: $(yaml_string "$url")
     InstallerSha256: $sha
 EOF
-      done
     done
     cat <<EOF
 ManifestType: installer

@@ -5,9 +5,9 @@
 
 Reads the three files with a YAML parser, as winget would, and checks what the programs fix: the
 identity and version in all three, the required fields, each installer's address and the hash of the
-download it names as that file is in <dist>, the silent switch, the exit codes, the uninstall entry
-and the scope each entry claims. Prints one FAIL line per fault, naming the file and the field, and
-ends with 1 when there was any.
+download it names as that file is in <dist>, the silent and log switches, the exit codes, the
+uninstall entry, and that no entry claims a scope or an elevation requirement. Prints one FAIL line
+per fault, naming the file and the field, and ends with 1 when there was any.
 """
 import hashlib
 import os
@@ -35,9 +35,12 @@ FILES = {
 INSTALLER_FIELDS = ["Architecture", "InstallerUrl", "InstallerSha256"]
 # Architecture -> the download of dist/ it installs.
 DOWNLOADS = {"x64": "jx-viruv.exe", "x86": "jx-viruv-x86.exe"}
-RETURN_CODES = {1602: "cancelledByUser", 1603: "contactSupport", 32: "packageInUse"}
-# The installer never elevates itself: elevated it installs for the machine, not elevated for the user.
-ELEVATION = {"machine": "elevationRequired", "user": "elevationProhibited"}
+RETURN_CODES = {1602: "cancelledByUser", 1603: "contactSupport", 1618: "packageInUseByApplication",
+                1639: "invalidParameter"}
+# The installer installs for whoever runs it, elevated or not: an entry that claims a scope or an
+# elevation requirement is one winget may refuse in the context it runs in (a Scope user entry with
+# elevationProhibited, which it prefers when no scope is asked for, fails every elevated run).
+UNCLAIMED = ("Scope", "ElevationRequirement")
 
 faults = []
 
@@ -123,7 +126,7 @@ def check_installers(name, doc, version, urls, dist):
         fail(name, "Installers", "{!r} is no list of installers".format(installers))
         return
     downloads = {arch: sha256(os.path.join(dist, file)) for arch, file in DOWNLOADS.items()}
-    scopes = set()
+    archs = set()
     for i, entry in enumerate(installers):
         field = "Installers[{}]".format(i)
         if not isinstance(entry, dict):
@@ -153,6 +156,7 @@ def check_installers(name, doc, version, urls, dist):
         switches = effective("InstallerSwitches") or {}
         for switch in ("Silent", "SilentWithProgress"):
             expect(name, field + ".InstallerSwitches." + switch, switches.get(switch), "/quiet")
+        expect(name, field + ".InstallerSwitches.Log", switches.get("Log"), '/log "<LOGPATH>"')
         codes = {}
         for code in effective("ExpectedReturnCodes") or []:
             if isinstance(code, dict):
@@ -167,16 +171,15 @@ def check_installers(name, doc, version, urls, dist):
             for key, want in (("DisplayName", PACKAGE), ("Publisher", PUBLISHER), ("DisplayVersion", version),
                               ("ProductCode", PACKAGE)):
                 expect(name, field + ".AppsAndFeaturesEntries[0]." + key, entries[0].get(key), want)
-        scope = effective("Scope")
-        if scope not in ELEVATION:
-            fail(name, field + ".Scope", "{!r}, not one of {}".format(scope, sorted(ELEVATION)))
-        else:
-            expect(name, field + ".ElevationRequirement", effective("ElevationRequirement"), ELEVATION[scope])
-            scopes.add((arch, scope))
+        for key in UNCLAIMED:
+            if effective(key) is not None:
+                fail(name, field + "." + key, "{!r}: the installer installs for whoever runs it".format(effective(key)))
+        if arch in archs:
+            fail(name, field + ".Architecture", "{} is listed twice".format(arch))
+        archs.add(arch)
     for arch in DOWNLOADS:
-        for scope in ELEVATION:
-            if (arch, scope) not in scopes:
-                fail(name, "Installers", "no {} installer of Scope {}".format(arch, scope))
+        if arch not in archs:
+            fail(name, "Installers", "no {} installer".format(arch))
 
 
 if __name__ == "__main__":
