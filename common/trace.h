@@ -1,10 +1,9 @@
 // Failures that the programs keep from the user (a copy, a delete, a settings write, a shortcut
 // save that did not happen) are still told to a debugger: one line through OutputDebugStringW,
 // "JX: <operation> failed: <path or key> (error <n>)". Nothing is shown, and no file is written
-// unless the run keeps a log (below); a support engineer sees the lines in a debugger or with
-// Wine's +seh (warn+seh) channel, which
-// carries the debugger output under the Wine here (+debugstr shows none). A run started with
-// "/log <file>" also appends them to that file (run_log.h).
+// unless the run keeps a log; a support engineer sees the lines in a debugger or with Wine's +seh
+// (warn+seh) channel, which carries the debugger output under the Wine here (+debugstr shows
+// none). A run started with "/log <file>" also appends them to that file (run_log.h).
 #pragma once
 #include <functional>
 #include <string>
