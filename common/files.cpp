@@ -273,6 +273,12 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return Traced(MoveFileW(wideFrom->c_str(), wideTo->c_str()), "rename", from + " -> " + to);
 }
 
+bool RemoveAtNextRestart(const std::string& path) {
+    const auto wide = WidePath(path);
+    if (!wide || ThroughFamilyLink(path)) return false;
+    return Traced(MoveFileExW(wide->c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT), "remove at the next restart", path);
+}
+
 bool SetWorkingFolder(const std::string& folder) {
     const auto wide = WidePath(folder);
     if (!wide) return false;

@@ -96,6 +96,10 @@ bool RemoveFolder(const std::string& path);
 // What this cannot close: a folder or file another user made in advance where ours go, and a link
 // put in place between the look and the delete.
 void EmptyAndRemoveFolder(const std::string& folder);
+// Has Windows remove the file at the next restart, for a program's own file that nothing left
+// running can remove; only an administrator's (or the system account's) run may ask it. True when
+// Windows took the request.
+bool RemoveAtNextRestart(const std::string& path);
 // Renames a file; fails when the new name is taken, so nothing is replaced. True on success.
 bool RenameFile(const std::string& from, const std::string& to);
 // Makes the folder the process's working folder; true on success.

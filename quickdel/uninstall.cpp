@@ -9,6 +9,7 @@
 #include "folders.h"
 #include "messages.h"
 #include "office.h"
+#include "programs.h"
 #include "removal.h"
 #include "settings.h"
 #include "text.h"
@@ -270,6 +271,17 @@ void RemoveWhatTheLauncherKept(const RunTexts& texts, const std::string& launche
     jx::RemoveFolder(texts.makerFolder);
 }
 
+// This program's own file, the copy the unattended launcher made to hand the run to: the launcher
+// ended first, so that its own file could go, and no program of the run is left to remove this one
+// once it has ended. Windows removes it at the next restart where the account may ask for that (an
+// administrator, the system account: the deployment tools' accounts); otherwise it stays, and the
+// next uninstall's copy replaces it. Never a file of the install folder, which went already.
+void RemoveOwnCopyAtRestart(const RunTexts& texts) {
+    const std::string own = jx::OwnProgramPath();
+    if (own.empty() || jx::SamePath(jx::FolderOfPath(own), texts.installFolder)) return;
+    jx::RemoveAtNextRestart(own);
+}
+
 }  // namespace
 
 Outcome UninstallVeded(UninstallView& view) {
@@ -319,8 +331,10 @@ Outcome UninstallVeded(UninstallView& view) {
     view.Close();
     // Until here the entry and the start menu may still have named the launcher's file, which
     // stayed in place; nothing names it now.
-    if (const std::string launcher = view.HandBack(ExitCodeFor(Outcome::Uninstalled)); !launcher.empty())
+    if (const std::string launcher = view.HandBack(ExitCodeFor(Outcome::Uninstalled)); !launcher.empty()) {
         RemoveWhatTheLauncherKept(texts, launcher);
+        RemoveOwnCopyAtRestart(texts);
+    }
     return Outcome::Uninstalled;
 }
 

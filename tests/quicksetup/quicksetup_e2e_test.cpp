@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -431,6 +432,35 @@ protected:
     }
 
     std::string Launcher() const { return installFolder + "\\JXViruvDelete.exe"; }
+
+    // The files Windows is to remove at the next restart (each as Windows records it, "\\??\\"
+    // and the path, in any case), read from the machine's pending operations.
+    static std::vector<std::string> PendingRemovals() {
+        std::vector<std::string> files;
+        HKEY key;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                          &key) != ERROR_SUCCESS)
+            return files;
+        DWORD type = 0, size = 0;
+        std::wstring value;
+        if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+            type == REG_MULTI_SZ) {
+            value.resize(size / sizeof(wchar_t));
+            RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                             &size);
+        }
+        RegCloseKey(key);
+        // Pairs of names: the file, and where it goes (empty: it is removed).
+        std::vector<std::wstring> names;
+        for (size_t at = 0; at < value.size();) {
+            const size_t end = std::min(value.find(L'\0', at), value.size());
+            names.push_back(value.substr(at, end - at));
+            at = end + 1;
+        }
+        for (size_t i = 0; i + 1 < names.size(); i += 2)
+            if (!names[i].empty() && names[i + 1].empty()) files.push_back(jx::ToLower(jx::WideToUtf8(names[i])));
+        return files;
+    }
 };
 
 // Samples, from before the launcher starts until it is stopped, what a user of the machine could
@@ -507,6 +537,15 @@ TEST_F(SetupAndUninstallQuietly, TheEntrysQuietCommandRemovesEverything) {
     watch.Stop();
     EXPECT_TRUE(watch.misses().empty()) << testing::PrintToString(watch.misses());
     EXPECT_GT(watch.whileRunning(), 0) << "the watch never saw the launcher run";
+    // The uninstaller's copy, which no program of the run is left to remove, goes at the next restart.
+    const std::string copy = jx::ToLower("\\??\\" + userProfile + "\\JXDelete.exe");
+    EXPECT_TRUE(robot::WaitFor(
+        [&] {
+            const auto pending = PendingRemovals();
+            return std::find(pending.begin(), pending.end(), copy) != pending.end();
+        },
+        kRunTimeoutMs, "the copy to be removed at the next restart"))
+        << testing::PrintToString(PendingRemovals());
 }
 
 // Excel holds the add-in: nothing is removed, and the launcher never left its place, where the
