@@ -1,5 +1,6 @@
 #include "addins.h"
 
+#include "account.h"
 #include "catalog.h"
 #include "files.h"
 #include "folders.h"
@@ -131,6 +132,8 @@ int CopyUserAddinsToExcel() {
     }
     return 1;
 }
+
+bool MirrorsUserStartup() { return !RunsAsSystemAccount(); }
 
 int IsCommonAddinNeeded() {
     for (const char* key : kCommonAddinKeys)

@@ -11,4 +11,10 @@ void DeactivateAddin(const std::string& name);
 int CopyUserAddinsToExcel();
 int IsCommonAddinNeeded();
 
+// Whether this run keeps the user's XLSTART folder as a mirror of Excel's start-up folder
+// (ActivateAddin, DeactivateAddin, CopyUserAddinsToExcel). Not as the system account: its profile
+// is no user's, so no Excel a user runs loads from its XLSTART folder; copies made there would only
+// be left behind, and an earlier release's copies there would be brought into Excel's own folder.
+bool MirrorsUserStartup();
+
 }  // namespace jx

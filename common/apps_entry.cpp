@@ -40,6 +40,11 @@ void RemoveAppsEntry(const std::string& name) {
     RegistryAccess(DecidedSettingsRoot()).DeleteEntry(AppsEntryKey(name), nullptr);
 }
 
+bool AppsEntryAtMachineRoot(const std::string& name) {
+    DWORD subKeys = 0, values = 0;
+    return RegistryAccess(HKEY_LOCAL_MACHINE).CountEntries(AppsEntryKey(name), subKeys, values) == 1;
+}
+
 std::string AppsEntryDate() {
     SYSTEMTIME now;
     GetLocalTime(&now);

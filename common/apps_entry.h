@@ -28,6 +28,10 @@ int WriteAppsEntry(const std::string& name, const AppsEntry& entry);
 // Removes the entry from the root the settings use.
 void RemoveAppsEntry(const std::string& name);
 
+// Whether the entry is at the machine root (an install for every user of the machine), in the
+// family's registry view, whatever root this user's settings would go to.
+bool AppsEntryAtMachineRoot(const std::string& name);
+
 // Today as the entry records an install date: yyyymmdd.
 std::string AppsEntryDate();
 

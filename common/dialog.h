@@ -95,7 +95,8 @@ HWND FindTopLevelWindow(const std::string& caption);
 // window yet; this lets only the first go on. A claim the system cannot record does not stop the
 // program.
 bool ClaimOnlyCopy(const std::string& name);
-// Starts a document, program or web address through the shell: verb "Open", no parameters, no
-// working folder. True when the shell started it (the uninstall launcher's exit code says so).
-bool ShellOpen(HWND owner, const std::string& target, int showCommand);
+// Starts a document, program or web address through the shell: the verb given ("Open" unless told;
+// "runas" has Windows ask for an administrator's rights first), no parameters, no working folder.
+// True when the shell started it (the uninstall launcher's exit code says so).
+bool ShellOpen(HWND owner, const std::string& target, int showCommand, const char* verb = "Open");
 }  // namespace jx

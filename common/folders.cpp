@@ -1,5 +1,6 @@
 #include "folders.h"
 
+#include "account.h"
 #include "catalog.h"
 #include "files.h"
 #include "messages.h"
@@ -209,6 +210,26 @@ std::string DesktopPauseShortcutPath() {
     // Without a profile folder the user's desktop is unknown: no path, rather than a "\Desktop"
     // folder at the root of the current drive.
     return FileIn(FileIn(GetEnv("USERPROFILE"), "Desktop"), kDesktopShortcutName);
+}
+
+std::string PublicDesktopFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return {};
+    return WideToUtf8(folder);
+}
+
+std::string PublicDesktopPauseShortcutPath() { return FileIn(PublicDesktopFolder(), kDesktopShortcutName); }
+
+std::string DesktopPauseShortcutToMake() {
+    return RunsAsSystemAccount() ? PublicDesktopPauseShortcutPath() : DesktopPauseShortcutPath();
+}
+
+std::vector<std::string> DesktopPauseShortcutPlaces() {
+    std::vector<std::string> places;
+    for (const std::string& place : {DesktopPauseShortcutPath(), PublicDesktopPauseShortcutPath()})
+        if (!place.empty()) places.push_back(place);
+    return places;
 }
 
 }  // namespace jx

@@ -1,6 +1,7 @@
 // Shared data, profile and Programs folders, writable-folder probes and the Excel 2007 warning.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace jx {
 
@@ -55,5 +56,17 @@ std::string UserXLStartFolder();
 // The desktop pause shortcut, "%USERPROFILE%\Desktop\ZI-Vuvoridi Pause.lnk"; empty when
 // USERPROFILE is empty or the path would not fit.
 std::string DesktopPauseShortcutPath();
+
+// Windows' public desktop (the common desktop folder), whose links every user of the machine sees;
+// empty when the shell cannot give it.
+std::string PublicDesktopFolder();
+// The desktop pause shortcut on the public desktop; empty when that folder is unknown.
+std::string PublicDesktopPauseShortcutPath();
+// Where this run makes the desktop pause shortcut: the public desktop when it runs as the system
+// account (a deployment tool's install), whose own desktop no user ever sees; else this user's.
+std::string DesktopPauseShortcutToMake();
+// Every place a desktop pause shortcut of the family may lie: this user's desktop and the public
+// one (either counts as the shortcut). Unknown places are left out.
+std::vector<std::string> DesktopPauseShortcutPlaces();
 
 }  // namespace jx

@@ -90,7 +90,11 @@ std::string AllUsersProgramsFolder(const std::string& userPrograms) {
 
 // The steps that only make sense once no product of the family is left.
 void RemoveSharedPieces(const std::string& excelFolder) {
-    DeleteFileAt(DesktopPauseShortcutPath());
+    // The public desktop's shortcut goes too, whoever made it (a deployment tool's install as the
+    // system account) and whoever runs the last uninstall: it leads every user to the package
+    // manager that goes below, so left behind it would lead nowhere. A user who may not change the
+    // public desktop cannot delete it, and Windows keeps it.
+    for (const std::string& shortcut : DesktopPauseShortcutPlaces()) DeleteFileAt(shortcut);
 
     // The start-up folder the family managed for this user: Excel's own, or the user's XLSTART
     // when this user cannot change Excel's (an administrator's copies there stay).

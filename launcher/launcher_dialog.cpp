@@ -12,6 +12,7 @@
 #include "removal.h"
 #include "resource.h"
 #include "settings.h"
+#include "uninstaller_verb.h"
 #include "value_names.h"
 
 namespace launcher {
@@ -83,7 +84,8 @@ bool LauncherDialog::OnInit() {
 
     if (jx::AskYesNo(kConfirmationText, product.confirmCaption, 1)) {
         const std::string copy = CopyUninstaller(product, installFolder);
-        if (!copy.empty() && jx::ShellOpen(hwnd(), copy, SW_SHOWNORMAL)) exitCode_ = kDone;
+        // An administrator uninstalling a machine install is asked for the rights it needs.
+        if (!copy.empty() && jx::ShellOpen(hwnd(), copy, SW_SHOWNORMAL, UninstallerVerb(product))) exitCode_ = kDone;
     } else {
         exitCode_ = kDeclined;
     }

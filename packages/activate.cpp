@@ -47,13 +47,16 @@ std::string XLStartPath(const std::string& file, StartupSpelling spelling = Star
 // The user's XLSTART folder mirrors Excel's start-up folder while that is the one managed. When the
 // user's own folder is the managed one, the moves here already keep it, including a copy that is
 // the only one left; the mirror would delete that copy, or a namesake another product still loads
-// there (Doved's key names Turbolizer's pivot add-in), or copy an administrator's over it.
+// there (Doved's key names Turbolizer's pivot add-in), or copy an administrator's over it. The
+// system account has no user's folder to mirror into (MirrorsUserStartup).
+bool Mirrored() { return !State().startup.usersOwn && jx::MirrorsUserStartup(); }
+
 void MirrorIn(const std::string& name) {
-    if (!State().startup.usersOwn) jx::ActivateAddin(name);
+    if (Mirrored()) jx::ActivateAddin(name);
 }
 
 void MirrorOut(const std::string& name) {
-    if (!State().startup.usersOwn) jx::DeactivateAddin(name);
+    if (Mirrored()) jx::DeactivateAddin(name);
 }
 
 // A file in Excel's own start-up folder, whichever folder the switches manage.

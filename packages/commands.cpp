@@ -37,7 +37,17 @@ void OpenIfBuilt(MainView& view, const std::string& path, int showCommand) {
 
 }  // namespace
 
-int DesktopPauseShortcutExists() { return jx::FileExists(jx::DesktopPauseShortcutPath()); }
+// The public desktop's shortcut (an install by a deployment tool) is the shortcut as much as this
+// user's own: the button never makes a second one beside it.
+int DesktopPauseShortcutExists() {
+    for (const std::string& shortcut : jx::DesktopPauseShortcutPlaces())
+        if (jx::FileExists(shortcut)) return 1;
+    return 0;
+}
+
+const char* DesktopShortcutCaption() {
+    return DesktopPauseShortcutExists() ? kDeleteShortcutCaption : kCreateShortcutCaption;
+}
 
 void RunDemo(MainView& view, int row) {
     const jx::Product& product = jx::kProducts[row];
@@ -50,22 +60,25 @@ void RunDemo(MainView& view, int row) {
 }
 
 void DesktopShortcutCommand(MainView& view) {
-    const std::string shortcut = jx::DesktopPauseShortcutPath();
-    if (!jx::FileExists(shortcut)) {
+    if (!DesktopPauseShortcutExists()) {
         // The link leads only to the family's package manager in the shared data folder, where any
         // user may create files; with none there, no link and the button stays.
         const std::string target = jx::InstalledPackageManager();
         if (target.empty()) return;
         // A link that could not be saved still turns the button: the next click finds no file and
         // tries again.
-        jx::CreateShortcut(target, shortcut, kShortcutDescription, nullptr);
+        jx::CreateShortcut(target, jx::DesktopPauseShortcutToMake(), kShortcutDescription, nullptr);
         view.SetCaption(IDC_SHORTCUT, kDeleteShortcutCaption);
         view.ShowValues();
         return;
     }
     if (!jx::ShowMessage("Are you sure?", "Delete the Desktop Shortcut", 1)) return;
-    jx::DeleteFileAt(shortcut);
-    // A file that would not go (write-protected) keeps the button as it was.
+    // Both desktops' shortcuts are deleted with this user's own rights, and Windows decides: an
+    // administrator may take the public desktop's away, a standard user only their own. Nothing
+    // asks for more rights.
+    for (const std::string& shortcut : jx::DesktopPauseShortcutPlaces()) jx::DeleteFileAt(shortcut);
+    // A file that would not go (write-protected, or one this user may not delete) keeps the button
+    // as it was.
     if (!DesktopPauseShortcutExists()) view.SetCaption(IDC_SHORTCUT, kCreateShortcutCaption);
     view.ShowValues();
 }

@@ -6,8 +6,11 @@
 
 namespace packages {
 
-// 1 when the desktop pause shortcut exists and can be opened for reading.
+// 1 when a desktop pause shortcut exists, on this user's desktop or the public one, and can be
+// opened for reading.
 int DesktopPauseShortcutExists();
+// The shortcut button's caption as the desktops are now: "Delete Shortcut" or "Create Shortcut".
+const char* DesktopShortcutCaption();
 
 // A demo button (row index of the catalog): opens the product's demo workbook through the shell
 // and closes the window; the package manager ends.

@@ -60,7 +60,7 @@ void MainWindow::InteractiveInit() {
         ShowControl(IDC_XLSTART, true);
         ShowControl(IDC_JX_GP, true);
     }
-    SetCaption(IDC_SHORTCUT, DesktopPauseShortcutExists() ? "Delete Shortcut" : "Create Shortcut");
+    SetCaption(IDC_SHORTCUT, DesktopShortcutCaption());
     values.xlstart = 1 - IntegerValue(jx::GetTestValue(jx::values::kTamskNoXLA));
     ShowValues();
     ApplyRowStates(*this);

@@ -1,5 +1,6 @@
 #include "uninstall.h"
 
+#include "account.h"
 #include "addins.h"
 #include "apps_entry.h"
 #include "catalog.h"
@@ -243,6 +244,10 @@ void RemovePauseAddinUnlessNeeded(const RunTexts& texts) {
 }
 
 void CleanUpCommandBars() {
+    // The command bars are each user's own, so as the system account (a deployment tool's
+    // uninstall) Excel would only clean the system account's, and Microsoft does not support
+    // automating Office from such a service account: nothing is started, and the uninstall goes on.
+    if (jx::RunsAsSystemAccount()) return;
     jx::HiddenExcel excel;
     excel.Start();  // when Excel cannot be started, the program ends here
     for (const CommandBarStep& step : kCommandBarSteps)

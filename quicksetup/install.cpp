@@ -202,6 +202,12 @@ std::string InExcelStartup(const SetupRun& run, const std::string& name) {
     return jx::FileIn(jx::ManagedStartupFolder(run.startup, run.excelFolder), name);
 }
 
+// The user's XLSTART folder keeps a copy of each add-in placed for Excel, where the run has a
+// user's folder to keep it in (MirrorsUserStartup).
+void MirrorIntoUserStartup(const std::string& addin) {
+    if (jx::MirrorsUserStartup()) jx::ActivateAddin(addin);
+}
+
 void CopySamples(const SetupRun& run, const std::string& samplesFolder) {
     for (const std::string& name : FilesMatching(run.sourceFolder, kSamplePrefix, kSampleExtension))
         Copy(Source(run, name), jx::FileIn(samplesFolder, name), Rule::Always);
@@ -226,7 +232,8 @@ void WriteProductMarks() {
 // The desktop shortcut leads to the package manager this install has just written in the base
 // folder, and to nothing else: the base folder is one any user may create files in, and a file of
 // that name that the install could not replace is another user's program. Without a profile folder
-// the user's desktop is unknown: the path is empty and no link is made.
+// the user's desktop is unknown: the path is empty and no link is made. A deployment tool's install
+// runs as the system account, whose desktop nobody sees: the link goes on the public desktop.
 void CreateDesktopShortcut(const SetupRun& run, bool packageManagerPlaced) {
     const std::string packageManager = jx::FileIn(run.baseFolder, jx::kPackageManagerExe);
     if (!packageManagerPlaced) {
@@ -234,7 +241,7 @@ void CreateDesktopShortcut(const SetupRun& run, bool packageManagerPlaced) {
                          ERROR_ACCESS_DENIED);
         return;
     }
-    jx::CreateShortcut(packageManager, jx::DesktopPauseShortcutPath(), kDesktopShortcutDescription, nullptr);
+    jx::CreateShortcut(packageManager, jx::DesktopPauseShortcutToMake(), kDesktopShortcutDescription, nullptr);
 }
 
 // Windows' list of installed programs shows the product, and uninstalls it with the launcher the
@@ -385,14 +392,14 @@ void Install(SetupView& view, SetupRun& run) {
     if (jx::GetProductValue(veded.key, values::kInstallFolder).empty()) WriteFirstInstallValues(run);
     WriteProductMarks();
 
-    jx::CopyUserAddinsToExcel();
+    if (jx::MirrorsUserStartup()) jx::CopyUserAddinsToExcel();
     jx::CreateUninstallShortcut(veded.key, veded.displayName, veded.launcherName);
 
     // The product's add-in always becomes Excel's current copy; the pause add-in, which every
     // product of the family ships, only when this one is newer.
-    jx::ActivateAddin(Veded().addin);
+    MirrorIntoUserStartup(Veded().addin);
     Copy(Source(run, Veded().addin), InExcelStartup(run, Veded().addin), Rule::Always);
-    jx::ActivateAddin(kPauseAddin);
+    MirrorIntoUserStartup(kPauseAddin);
     Copy(Source(run, kPauseAddin), InExcelStartup(run, kPauseAddin), Rule::WhenNewer);
 
     // The desktop shortcut leads only to the package manager just written in the base folder.

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "account.h"
 #include "files.h"
 #include "folders.h"
 #include "office.h"
@@ -331,6 +332,28 @@ TEST_F(Folders, StartUpAndShortcutPathsFollowTheEnvironment) {
         SetEnvironmentVariableA("USERPROFILE", profile.c_str());
         EXPECT_EQ(jx::DesktopPauseShortcutPath(), "") << profile;
     }
+}
+
+// The public desktop is the shell's common desktop folder, not a path put together from the
+// environment: the world points the shell at a folder of its own, which the answer must be.
+TEST_F(Folders, ThePublicDesktopIsTheShellsCommonDesktop) {
+    EXPECT_EQ(jx::PublicDesktopFolder(), publicDesktop);
+    EXPECT_EQ(jx::PublicDesktopPauseShortcutPath(), publicDesktop + "\\ZI-Vuvoridi Pause.lnk");
+}
+
+// Either desktop's shortcut counts, this user's first; the one to make is on the public desktop only
+// as the system account, whose own desktop no user sees. A profile that is unknown leaves the
+// public one alone in the list.
+TEST_F(Folders, TheShortcutIsMadeOnThePublicDesktopOnlyAsTheSystemAccount) {
+    const std::string own = userProfile + "\\Desktop\\ZI-Vuvoridi Pause.lnk";
+    const std::string shared = publicDesktop + "\\ZI-Vuvoridi Pause.lnk";
+    EXPECT_EQ(jx::DesktopPauseShortcutPlaces(), (std::vector<std::string>{own, shared}));
+    for (const bool systemAccount : {false, true}) {
+        jx::SetTokenFactsOverride(jx::TokenFacts{systemAccount, false});
+        EXPECT_EQ(jx::DesktopPauseShortcutToMake(), systemAccount ? shared : own) << systemAccount;
+    }
+    SetEnvironmentVariableA("USERPROFILE", "");
+    EXPECT_EQ(jx::DesktopPauseShortcutPlaces(), std::vector<std::string>{shared});
 }
 
 // --- Where Office put Excel ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "account.h"
 #include "files.h"
 #include "folders.h"
 #include "removal.h"
@@ -73,6 +74,7 @@ protected:
         MakeFolders(xlstart);
         MakeFolders(userProfile + "\\Desktop");
         desktopShortcut = userProfile + "\\Desktop\\ZI-Vuvoridi Pause.lnk";
+        publicShortcut = publicDesktop + "\\ZI-Vuvoridi Pause.lnk";
         excelFolder = Path("Office");
         MakeFolders(excelFolder + "\\XLStart");
         sharedData = allUsers + "\\Application Data";
@@ -84,6 +86,7 @@ protected:
     // The pieces that go only with the last product.
     void PlaceSharedPieces() {
         WriteTextFile(desktopShortcut, "link");
+        WriteTextFile(publicShortcut, "link on every user's desktop");
         for (const char* addin : {"jxpause.xla", "vorncustom.xla"}) {
             WriteTextFile(excelFolder + "\\XLStart\\" + addin, "addin");
             WriteTextFile(xlstart + "\\" + addin, "addin");
@@ -91,7 +94,7 @@ protected:
         WriteTextFile(sharedData + "\\JXPackages.exe", "package manager");
         WriteTextFile(userProfile + "\\JXPackages.exe", "package manager in the profile");
     }
-    std::string xlstart, desktopShortcut, excelFolder, sharedData;
+    std::string xlstart, desktopShortcut, publicShortcut, excelFolder, sharedData;
 };
 
 // --- CreateShortcut ---------------------------------------------------------------------------
@@ -271,6 +274,7 @@ TEST_F(Removal, LastProductTakesTheSharedPiecesAlong) {
     WriteTextFile(userProfile + "\\Desktop\\other.lnk", "another link");
     jx::CleanUpLeftovers();
     EXPECT_FALSE(Exists(desktopShortcut));
+    EXPECT_FALSE(Exists(publicShortcut));
     for (const char* addin : {"jxpause.xla", "vorncustom.xla"}) {
         EXPECT_FALSE(Exists(excelFolder + "\\XLStart\\" + addin)) << addin;
         EXPECT_FALSE(Exists(xlstart + "\\" + addin)) << addin;
@@ -280,6 +284,40 @@ TEST_F(Removal, LastProductTakesTheSharedPiecesAlong) {
     EXPECT_TRUE(Exists(userProfile + "\\JXPackages.exe"));
     EXPECT_TRUE(Exists(userProfile + "\\Desktop\\other.lnk"));
 }
+
+// The public desktop's shortcut leads every user to the package manager in the shared data folder,
+// which the last product takes along: it goes whoever runs the last clean-up, the system account
+// that made it or an administrator at the screen. One that this user may not delete (read-only
+// plays it) stays, and the rest of the clean-up goes on.
+struct PublicShortcutCase {
+    const char* name;
+    bool systemAccount;
+    bool publicOneReadOnly;
+};
+
+class PublicShortcut : public Removal, public ::testing::WithParamInterface<PublicShortcutCase> {};
+
+TEST_P(PublicShortcut, GoesWithTheLastProductWhereThisUserMayDeleteIt) {
+    const PublicShortcutCase& c = GetParam();
+    jx::SetTokenFactsOverride(jx::TokenFacts{c.systemAccount, false});
+    PlaceSharedPieces();
+    WriteTextFile(publicDesktop + "\\other.lnk", "another program's link");
+    if (c.publicOneReadOnly) {
+        ASSERT_TRUE(SetFileAttributesA(publicShortcut.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    jx::CleanUpLeftovers();
+    EXPECT_EQ(Exists(publicShortcut), c.publicOneReadOnly);
+    EXPECT_FALSE(Exists(desktopShortcut));
+    EXPECT_FALSE(Exists(sharedData + "\\JXPackages.exe"));
+    EXPECT_TRUE(Exists(publicDesktop + "\\other.lnk"));
+    SetFileAttributesA(publicShortcut.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PublicShortcut,
+                         ::testing::Values(PublicShortcutCase{"AsTheSystemAccount", true, false},
+                                           PublicShortcutCase{"AsAnAdministrator", false, false},
+                                           PublicShortcutCase{"ByAUserWhoMayNotDeleteIt", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Removal, PackageManagerGoesFromTheVistaSharedDataFolderToo) {
     const std::string programData = Path("ProgramData");
@@ -359,6 +397,7 @@ TEST_P(ProductLeft, KeepsTheSharedPiecesWhileAnyProductIsInstalledOrPaused) {
     const std::string leftover = placed.File(kFixedFolders[1], "JXViruvDel.exe");
     jx::CleanUpLeftovers();
     EXPECT_TRUE(Exists(desktopShortcut));
+    EXPECT_TRUE(Exists(publicShortcut));
     for (const char* addin : {"jxpause.xla", "vorncustom.xla"}) {
         EXPECT_TRUE(Exists(excelFolder + "\\XLStart\\" + addin)) << addin;
         EXPECT_TRUE(Exists(xlstart + "\\" + addin)) << addin;

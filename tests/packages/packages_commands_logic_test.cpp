@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "activate.h"
 #include "build_config.h"
 #include "catalog.h"
@@ -272,23 +273,62 @@ TEST_F(PackagesShortcut, ALinkThatCouldNotBeSavedStillTurnsTheButtonAndIsTriedAg
     EXPECT_TRUE(Boxes().shown().empty());
 }
 
+// A deployment tool's install runs as the system account, whose desktop nobody sees: a link made
+// then goes on the public desktop, and none on the profile's.
+TEST_F(PackagesShortcut, AsTheSystemAccountTheLinkGoesOnThePublicDesktop) {
+    MakeFolders(desktop);
+    jx::SetTokenFactsOverride(jx::TokenFacts{true, false});
+    RecordingView view;
+    packages::DesktopShortcutCommand(view);
+    EXPECT_EQ(view.events, std::vector<std::string>{"caption 4 Delete Shortcut"});
+    const jxtest::LinkInfo link = jxtest::ReadLink(publicDesktop + "\\ZI-Vuvoridi Pause.lnk");
+    ASSERT_TRUE(link.loaded);
+    EXPECT_EQ(jx::ToLower(link.target), jx::ToLower(packageManager));
+    EXPECT_FALSE(Exists(shortcut));
+    EXPECT_TRUE(Boxes().shown().empty());
+}
+
+// What lies on a desktop before the click: nothing, a link, or one this user may not delete (a
+// read-only file plays it: write-protected, or on the public desktop of a user who may not change
+// that).
+enum class Link { None, Deletable, Undeletable };
+
+// The public desktop's shortcut (a deployment tool's install) is the shortcut as much as this
+// user's own: the button offers to delete it and never makes a second one. Yes deletes what this
+// user may delete; what stays keeps the button as it was.
 struct DeleteCase {
     const char* name;
     int answer;
-    bool writeProtected;
-    bool kept;
+    Link own, onPublic;
+    bool ownKept, publicKept;
     std::vector<std::string> events;
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 
-class PackagesShortcutDeletion : public PackagesShortcut, public ::testing::WithParamInterface<DeleteCase> {};
+class PackagesShortcutDeletion : public PackagesShortcut, public ::testing::WithParamInterface<DeleteCase> {
+protected:
+    void Place(const std::string& path, Link link) {
+        if (link == Link::None) return;
+        WriteTextFile(path, "a link");
+        if (link == Link::Undeletable) {
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+    }
+    void TearDown() override {
+        SetFileAttributesA(publicShortcut.c_str(), FILE_ATTRIBUTE_NORMAL);
+        PackagesShortcut::TearDown();
+    }
+    std::string publicShortcut;
+};
 
 TEST_P(PackagesShortcutDeletion, AskedFirstAndTheCaptionFollowsTheFile) {
     const DeleteCase& c = GetParam();
     MakeFolders(desktop);
-    WriteTextFile(shortcut, "a link");
-    if (c.writeProtected) SetFileAttributesA(shortcut.c_str(), FILE_ATTRIBUTE_READONLY);
+    publicShortcut = publicDesktop + "\\ZI-Vuvoridi Pause.lnk";
+    ASSERT_NO_FATAL_FAILURE(Place(shortcut, c.own));
+    ASSERT_NO_FATAL_FAILURE(Place(publicShortcut, c.onPublic));
+    EXPECT_STREQ(packages::DesktopShortcutCaption(), "Delete Shortcut");
     RecordingView view;
     Boxes().Answer(c.answer);
     packages::DesktopShortcutCommand(view);
@@ -297,18 +337,26 @@ TEST_P(PackagesShortcutDeletion, AskedFirstAndTheCaptionFollowsTheFile) {
     EXPECT_EQ(Boxes().shown()[0].caption, "Delete the Desktop Shortcut");
     EXPECT_EQ(Boxes().shown()[0].buttons(), (UINT)MB_YESNO);
     EXPECT_EQ(Boxes().shown()[0].defaultButton(), (UINT)MB_DEFBUTTON1);
-    EXPECT_EQ(Exists(shortcut), c.kept);
+    EXPECT_EQ(Exists(shortcut), c.ownKept);
+    EXPECT_EQ(Exists(publicShortcut), c.publicKept);
     EXPECT_EQ(view.events, c.events);
-    EXPECT_EQ(packages::DesktopPauseShortcutExists(), c.kept ? 1 : 0);
+    EXPECT_EQ(packages::DesktopPauseShortcutExists(), c.ownKept || c.publicKept ? 1 : 0);
 }
+
+const std::vector<std::string> kTurnsToCreate{"caption 4 Create Shortcut"};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Packages, PackagesShortcutDeletion,
-    ::testing::Values(DeleteCase{"Yes", IDYES, false, false, {"caption 4 Create Shortcut"}},
-                      DeleteCase{"No", IDNO, false, true, {}},
+    ::testing::Values(DeleteCase{"Yes", IDYES, Link::Deletable, Link::None, false, false, kTurnsToCreate},
+                      DeleteCase{"No", IDNO, Link::Deletable, Link::None, true, false, {}},
                       // The delete fails: the button still offers the deletion.
-                      DeleteCase{"YesButWriteProtected", IDYES, true, true, {}}),
+                      DeleteCase{"YesButWriteProtected", IDYES, Link::Undeletable, Link::None, true, false, {}},
+                      DeleteCase{"OnlyThePublicOne", IDYES, Link::None, Link::Deletable, false, false, kTurnsToCreate},
+                      DeleteCase{"NoKeepsThePublicOne", IDNO, Link::None, Link::Deletable, false, true, {}},
+                      DeleteCase{"BothDesktops", IDYES, Link::Deletable, Link::Deletable, false, false, kTurnsToCreate},
+                      DeleteCase{"APublicOneThisUserMayNotDelete", IDYES, Link::None, Link::Undeletable, false, true, {}},
+                      DeleteCase{"BothButThePublicOneStays", IDYES, Link::Deletable, Link::Undeletable, false, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "account.h"
 #include "activate.h"
 #include "catalog.h"
 #include "commands.h"
@@ -322,6 +323,27 @@ TEST_F(PackagesLogic, CheckingZadavoAgainBringsItsAddinBack) {
     EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].demoId));
     EXPECT_TRUE(view.Enabled(kProducts[jx::kZadavo].uninstallId));
     EXPECT_EQ(packages::State().commonAddinNeeded, 1);
+}
+
+// As the system account (a deployment tool running the package manager) the user's XLSTART
+// folder is the system account's own, from which no user's Excel loads: the switches move the
+// add-in between the product folder and Excel's folder only, and leave that folder as it was.
+TEST_F(PackagesLogic, AsTheSystemAccountTheUsersFolderIsNeitherFilledNorEmptied) {
+    jx::SetTokenFactsOverride(jx::TokenFacts{true, false});
+    Install(jx::kZadavo, false);
+    WriteTextFile(InUserXLStart("JXCommon.xla"), "an earlier release's common add-in");
+    FakeView view;
+    StartUpScan(view);
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(ReadTextFile(InXLStart("jxformat.xla")), "folder");
+    EXPECT_FALSE(Exists(InUserXLStart("JXFormat.xla")));
+    WriteTextFile(InUserXLStart("JXFormat.xla"), "an earlier release's copy");
+    view.Click(jx::kZadavo);
+    EXPECT_EQ(Reg(jx::kZadavo, "Installfolder1"), Folder(jx::kZadavo));
+    EXPECT_FALSE(Exists(InXLStart("jxformat.xla")));
+    EXPECT_EQ(ReadTextFile(InUserXLStart("JXFormat.xla")), "an earlier release's copy");
+    EXPECT_EQ(ReadTextFile(InUserXLStart("JXCommon.xla")), "an earlier release's common add-in");
+    EXPECT_TRUE(Boxes().shown().empty());
 }
 
 TEST_F(PackagesLogic, EveryRowPausesAndActivatesItsOwnAddin) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "files.h"
 #include "links.h"
 #include "folders.h"
@@ -142,6 +143,26 @@ TEST_F(QuickdelLogic, AsTheLastProductEverythingOfTheFamilyGoes) {
     EXPECT_TRUE(bars.Find("Turbolizer")->FindControl("Q2")->visible);
     EXPECT_TRUE(bars.Find("JX-Excel")->FindControl("Q3")->visible);
     EXPECT_EQ(bars.Find("File")->resets, 0);
+}
+
+// A deployment tool uninstalls as the system account: no Excel is started for the command bars
+// (Office automation is not supported there, and would reach only the system account's own bars),
+// and everything else goes as for the last product, the public desktop's shortcut too.
+TEST_F(QuickdelLogic, AsTheSystemAccountNoExcelStartsAndTheUninstallStillSucceeds) {
+    jx::SetTokenFactsOverride(jx::TokenFacts{true, false});
+    InstallVeded();
+    const std::string publicShortcut = publicDesktop + "\\ZI-Vuvoridi Pause.lnk";
+    WriteTextFile(publicShortcut, "the link on every user's desktop");
+
+    ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
+    EXPECT_TRUE(exceldouble::ReadCallLog().empty()) << "no Excel was started";
+    EXPECT_FALSE(exceldouble::ReadState().Find("JX-Veded")->deleted);
+    EXPECT_FALSE(Exists(excelStartup + "\\JXViruv.xla"));
+    EXPECT_FALSE(Exists(installFolder));
+    EXPECT_FALSE(MakerKeyExists());
+    EXPECT_FALSE(Exists(publicShortcut));
+    EXPECT_FALSE(Exists(desktopShortcut));
+    EXPECT_FALSE(Exists(packageManager));
 }
 
 // A user whose profile folder is outside the ANSI code page ("C:\users\Łukasz"), with Excel in a

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "build_config.h"
 #include "files.h"
 #include "messages.h"
@@ -138,6 +139,29 @@ TEST_F(SetupLogic, FirstInstallPlacesSettingsFilesAndShortcutsAndOpensTheWorkboo
     EXPECT_EQ(view.opened, std::vector<Opened>{Workbook(sharedData)});
     EXPECT_EQ(jx::CurrentFolder(), installFolder);
     EXPECT_EQ(Contents(source), sourceBefore) << "the source folder is only read";
+}
+
+// A deployment tool installs as the system account, whose profile no user sees: the desktop
+// shortcut goes on the public desktop, and the system account's own XLSTART folder is neither
+// filled with the add-ins nor taken as a user's folder whose add-ins come along into Excel's.
+TEST_F(SetupLogic, AsTheSystemAccountTheShortcutIsPublicAndNoUsersFolderIsMirrored) {
+    jx::SetTokenFactsOverride(jx::TokenFacts{true, false});
+    RegSet(HKEY_LOCAL_MACHINE, "Software\\VORN\\JXCalc", "Installfolder", Path("Dode"));
+    MakeFolders(userXLStart);
+    WriteTextFile(userXLStart + "\\JXCalc.xla", "an earlier release's copy in the system profile");
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(view.events, kCompleteRun);
+    EXPECT_TRUE(Boxes().shown().empty());
+    ExpectDesktopShortcutAt(publicDesktop + "\\ZI-Vuvoridi Pause.lnk", sharedData);
+    EXPECT_FALSE(Exists(DesktopShortcut()));
+    EXPECT_EQ(Listing(excel12 + "\\XLStart"), (std::set<std::string>{"JXViruv.xla", "JXPause.xla"}));
+    EXPECT_EQ(Listing(userXLStart), std::set<std::string>{"JXCalc.xla"});
+    EXPECT_EQ(MakerValue("StartUpExcel"), "<missing>");
+    EXPECT_EQ(Value("Installfolder"), installFolder);
+    ExpectAppsEntry(HKEY_LOCAL_MACHINE, installFolder);
 }
 
 // A user without administrator rights on today's machine: Office 16 in Program Files, whose

@@ -251,9 +251,10 @@ protected:
     }
 
     // The desktop shortcut to the package manager the install placed in the base folder.
-    void ExpectDesktopShortcut(const std::string& base) {
-        const LinkInfo desktop = ReadLink(DesktopShortcut());
-        ASSERT_TRUE(desktop.loaded) << DesktopShortcut();
+    void ExpectDesktopShortcut(const std::string& base) { ExpectDesktopShortcutAt(DesktopShortcut(), base); }
+    void ExpectDesktopShortcutAt(const std::string& shortcut, const std::string& base) {
+        const LinkInfo desktop = ReadLink(shortcut);
+        ASSERT_TRUE(desktop.loaded) << shortcut;
         EXPECT_EQ(OutsideAnsiCodePage(base) ? desktop.itemTarget : desktop.target, base + "\\JXPackages.exe");
         EXPECT_EQ(desktop.description, "Pausing and Uninstalling Products");
         EXPECT_EQ(desktop.workingFolder, "");

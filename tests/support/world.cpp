@@ -1,5 +1,6 @@
 #include "world.h"
 
+#include "account.h"
 #include "messages.h"
 #include "settings.h"
 #include "wide.h"
@@ -62,6 +63,26 @@ std::string UniqueScratch() {
     return name.str();
 }
 
+// Where the shell finds the public desktop (Windows' common desktop folder): a machine-wide value,
+// which the programs a test starts read too. Afterwards it is put back as Windows and Wine have it,
+// so that a test program that ended part-way leaves it pointing into its scratch folder only until
+// the next test ends.
+const wchar_t* const kUserShellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t* const kCommonDesktop = L"Common Desktop";
+const char* const kCommonDesktopAsWindowsHasIt = "%PUBLIC%\\Desktop";
+
+void SetCommonDesktop(DWORD type, const std::string& folder) {
+    win::RegKey key;
+    const std::wstring wide = W(folder);
+    const LSTATUS set =
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUserShellFolders, 0, nullptr, 0, KEY_SET_VALUE | kView64, nullptr,
+                        key.out(), nullptr) == ERROR_SUCCESS
+            ? RegSetValueExW(key.get(), kCommonDesktop, 0, type, reinterpret_cast<const BYTE*>(wide.c_str()),
+                             (DWORD)((wide.size() + 1) * sizeof(wchar_t)))
+            : ERROR_CANTOPEN;
+    EXPECT_EQ(set, ERROR_SUCCESS) << "the public desktop's shell folder value";
+}
+
 }  // namespace
 
 namespace {
@@ -106,7 +127,10 @@ void CleanWorld::SetUp() {
         }
     }
     allUsers = Path("AllUsers");
-    for (const auto& f : {appData, userProfile, allUsers}) MakeFolders(f);
+    publicDesktop = Path("Public\\Desktop");
+    for (const auto& f : {appData, userProfile, allUsers, publicDesktop}) MakeFolders(f);
+    SetCommonDesktop(REG_SZ, publicDesktop);
+    jx::SetTokenFactsOverride(std::nullopt);
     for (const char* name : kEnvNames) {
         wchar_t buf[32768];
         DWORD n = GetEnvironmentVariableW(W(name).c_str(), buf, 32768);
@@ -130,6 +154,8 @@ void CleanWorld::TearDown() {
     SetCurrentDirectoryA(oldCwd_.c_str());
     for (auto& [name, value] : savedEnv_) SetEnv(name, value);
     for (auto& name : unsetEnv_) SetEnvironmentVariableW(W(name).c_str(), nullptr);
+    SetCommonDesktop(REG_EXPAND_SZ, kCommonDesktopAsWindowsHasIt);
+    jx::SetTokenFactsOverride(std::nullopt);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     DeleteWorldKeys();

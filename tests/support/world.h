@@ -58,6 +58,9 @@ protected:
     // The scratch folder (a Windows path without trailing backslash) and folders in it.
     std::string scratch;
     std::string appData, userProfile, allUsers;  // what the environment variables now hold
+    // The public desktop as the shell gives it to this test and the programs it starts: an empty
+    // folder in the scratch folder ("Public\Desktop"), the prefix's own again afterwards.
+    std::string publicDesktop;
     std::string Path(const std::string& relative) const { return scratch + "\\" + relative; }
 
 private:
