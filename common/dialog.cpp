@@ -228,11 +228,13 @@ bool ClaimOnlyCopy(const std::string& name) {
     return !(claim && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
-bool ShellOpen(HWND owner, const std::string& target, int showCommand, const char* verb) {
-    const auto wide = Utf8ToWide(target), wideVerb = Utf8ToWide(verb);
+bool ShellOpen(HWND owner, const std::string& target, int showCommand, const char* verb,
+               const std::string& parameters) {
+    const auto wide = Utf8ToWide(target), wideVerb = Utf8ToWide(verb), wideParameters = Utf8ToWide(parameters);
     // The shell answers a value above 32 when it started what it was given.
-    return wide && wideVerb &&
-           (INT_PTR)ShellExecuteW(owner, wideVerb->c_str(), wide->c_str(), L"", nullptr, showCommand) > 32;
+    return wide && wideVerb && wideParameters &&
+           (INT_PTR)ShellExecuteW(owner, wideVerb->c_str(), wide->c_str(), wideParameters->c_str(), nullptr,
+                                  showCommand) > 32;
 }
 
 }  // namespace jx

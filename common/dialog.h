@@ -96,7 +96,9 @@ HWND FindTopLevelWindow(const std::string& caption);
 // program.
 bool ClaimOnlyCopy(const std::string& name);
 // Starts a document, program or web address through the shell: the verb given ("Open" unless told;
-// "runas" has Windows ask for an administrator's rights first), no parameters, no working folder.
+// "runas" has Windows ask for an administrator's rights first), the parameters given (none unless
+// told), no working folder.
 // True when the shell started it (the uninstall launcher's exit code says so).
-bool ShellOpen(HWND owner, const std::string& target, int showCommand, const char* verb = "Open");
+bool ShellOpen(HWND owner, const std::string& target, int showCommand, const char* verb = "Open",
+               const std::string& parameters = {});
 }  // namespace jx

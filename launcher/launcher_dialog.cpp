@@ -85,7 +85,9 @@ bool LauncherDialog::OnInit() {
     if (jx::AskYesNo(kConfirmationText, product.confirmCaption, 1)) {
         const std::string copy = CopyUninstaller(product, installFolder);
         // An administrator uninstalling a machine install is asked for the rights it needs.
-        if (!copy.empty() && jx::ShellOpen(hwnd(), copy, SW_SHOWNORMAL, UninstallerVerb(product))) exitCode_ = kDone;
+        // The run's log, when it keeps one, goes on to the uninstaller.
+        if (!copy.empty() && jx::ShellOpen(hwnd(), copy, SW_SHOWNORMAL, UninstallerVerb(product), jx::SwitchesToPassOn()))
+            exitCode_ = kDone;
     } else {
         exitCode_ = kDeclined;
     }

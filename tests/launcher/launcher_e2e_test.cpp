@@ -345,6 +345,24 @@ TEST_F(LauncherEndToEnd, YesReplacesAnOlderCopyInTheProfileFolder) {
     ExpectOnlyStarted(copy);
 }
 
+// The log goes on to the uninstaller, by its full path; the launcher logs its question, the answer
+// and its code.
+TEST_F(LauncherEndToEnd, TheLogIsPassedOnToTheUninstaller) {
+    const Product& veded = kProducts[jx::kVeded];
+    InstallAll();
+    ASSERT_NO_FATAL_FAILURE(Launch(veded.launcherName, userProfile, "/log launcher.log"));
+    ASSERT_NO_FATAL_FAILURE(AnswerQuestion(veded, IDYES));
+    ASSERT_NO_FATAL_FAILURE(Finish());
+
+    const std::vector<Mark> marks = Marks();
+    ASSERT_EQ(marks.size(), 1u) << Describe(marks);
+    std::string rest;
+    EXPECT_EQ(Lower(ProgramOf(marks[0].commandLine, &rest)), Lower(copy));
+    EXPECT_EQ(rest, " /log \"" + scratch + "\\launcher.log\"");
+    EXPECT_EQ(jxtest::ReadTextFile(scratch + "\\launcher.log"),
+              std::string("JXDelete: box \"") + veded.confirmCaption + "\": Are you sure? -> Yes\r\nJXDelete: exit code 0\r\n");
+}
+
 // ---- Unattended ("/quiet") ------------------------------------------------------------------------
 
 // The switch is the confirmation: no question. The uninstaller's copy runs unattended too, with
@@ -354,7 +372,7 @@ TEST_F(LauncherEndToEnd, QuietlyTheUninstallerRunsQuietlyAndItsCodeIsPassedOn) {
     const Product& veded = kProducts[jx::kVeded];
     InstallAll();
     const std::string mark = userProfile + "\\JXDelete" + kMarkExtension;
-    for (const DWORD chosen : {0ul, 32ul, 1603ul}) {
+    for (const DWORD chosen : {0ul, 1618ul, 1603ul}) {
         SCOPED_TRACE("the uninstaller ends with " + std::to_string(chosen));
         DeleteFileA(mark.c_str());
         EXPECT_EQ(LaunchQuietly(veded.launcherName, {{"JX_STANDIN_EXIT_CODE", std::to_string(chosen)}}), chosen);
