@@ -221,7 +221,8 @@ TEST_F(Download, WhenItCannotUnpackItSaysSoOnceInstallsNothingAndLeavesNothing) 
 
     EXPECT_FALSE(Exists(missing));
     EXPECT_FALSE(jxtest::RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\VORN"));
-    EXPECT_EQ(Listing(scratch), (std::set<std::string>{"AppData", "Profile", "AllUsers", "Temp", "Marks"}));
+    EXPECT_EQ(Listing(scratch),
+              (std::set<std::string>{"AppData", "Profile", "AllUsers", "Public", "Public\\Desktop", "Temp", "Marks"}));
 }
 
 // Unattended, the same failure shows nothing and still says so in its code.
@@ -233,7 +234,8 @@ TEST_F(Download, QuietlyWhenItCannotUnpackItShowsNothingAndFails) {
                                          {{"TMP", missing}, {"TEMP", missing}}, kRunTimeoutMs, shown),
               kFailed);
     EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
-    EXPECT_EQ(Listing(scratch), (std::set<std::string>{"AppData", "Profile", "AllUsers", "Temp", "Marks"}));
+    EXPECT_EQ(Listing(scratch),
+              (std::set<std::string>{"AppData", "Profile", "AllUsers", "Public", "Public\\Desktop", "Temp", "Marks"}));
 }
 
 }  // namespace

@@ -614,7 +614,8 @@ TEST_F(SetupAndUninstallQuietly, AnUnknownSwitchEndsEachProgramAtOnceWithNothing
 }
 
 // The launcher passes the log on: the uninstaller's unattended box, its trace line and its code,
-// then the launcher's own code, in one file.
+// and the launcher's own code, in one file. The launcher may end first: the uninstaller hands its
+// code back before it ends.
 TEST_F(SetupAndUninstallQuietly, TheLogHoldsTheUninstallersBoxesAndBothCodes) {
     ASSERT_NO_FATAL_FAILURE(InstallQuietly());
     const std::string log = Path("uninstall.log");
@@ -623,15 +624,22 @@ TEST_F(SetupAndUninstallQuietly, TheLogHoldsTheUninstallersBoxesAndBothCodes) {
     EXPECT_EQ(robot::RunRecordingWindows(app, Launcher(), scratch, "/quiet /log \"" + log + "\"", {}, kRunTimeoutMs,
                                          shown),
               kExcelRunning);
-    const std::string text = ReadTextFile(log);
-    for (const char* line : {
-             "JXViruvDel: JX: box (unattended run) failed: JX-Veded Uninstall Warning: Exit Excel to Uninstall "
-             "JX-Veded (error 1223)\r\n",
-             "JXViruvDel: box \"JX-Veded Uninstall Warning\": Exit Excel to Uninstall JX-Veded -> No (unattended)\r\n",
-             "JXViruvDel: exit code 1618\r\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
-    const std::string last = "JXDelete: exit code 1618\r\n";
-    EXPECT_TRUE(text.size() >= last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0) << text;
+    const auto Lines = [&] { return ReadTextFile(log); };
+    // The uninstaller may still be writing its last line when the launcher has ended.
+    EXPECT_TRUE(robot::WaitFor([&] { return Lines().find("JXViruvDel: exit code") != std::string::npos; },
+                               kRunTimeoutMs, "the uninstaller's code in the log"));
+    const std::string text = Lines();
+    size_t at = 0;
+    for (const char* line :
+         {"JXViruvDel: JX: box (unattended run) failed: JX-Veded Uninstall Warning: Exit Excel to Uninstall "
+          "JX-Veded (error 1223)\r\n",
+          "JXViruvDel: box \"JX-Veded Uninstall Warning\": Exit Excel to Uninstall JX-Veded -> No (unattended)\r\n",
+          "JXViruvDel: exit code 1618\r\n"}) {
+        at = text.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << "\nin this order in\n" << text;
+        if (at == std::string::npos) break;
+    }
+    EXPECT_NE(text.find("JXDelete: exit code 1618\r\n"), std::string::npos) << text;
 }
 
 // The automation fails after everything else went: the launcher ends with the failure, and
