@@ -2,8 +2,6 @@
 
 #include "win/handles.h"
 
-#include <vector>
-
 namespace jx {
 
 namespace {
@@ -14,12 +12,8 @@ std::optional<TokenFacts>& Override() {
 }
 
 bool ReadsAsSystemAccount(HANDLE token) {
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    if (size == 0) return false;
-    std::vector<BYTE> user(size);
-    if (!GetTokenInformation(token, TokenUser, user.data(), size, &size)) return false;
-    return IsWellKnownSid(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, WinLocalSystemSid) != FALSE;
+    std::vector<BYTE> sid = TokenUserSid(token);
+    return !sid.empty() && IsWellKnownSid(sid.data(), WinLocalSystemSid) != FALSE;
 }
 
 // Windows before Vista has no elevation type and refuses the question: no filtered token there.
@@ -39,6 +33,18 @@ TokenFacts ProcessTokenFacts() {
 }
 
 }  // namespace
+
+std::vector<BYTE> TokenUserSid(HANDLE token) {
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    if (size == 0) return {};
+    std::vector<BYTE> user(size);
+    if (!GetTokenInformation(token, TokenUser, user.data(), size, &size)) return {};
+    const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    std::vector<BYTE> bytes(GetLengthSid(sid));
+    if (!CopySid(static_cast<DWORD>(bytes.size()), bytes.data(), sid)) return {};
+    return bytes;
+}
 
 TokenFacts ReadTokenFacts(HANDLE token) {
     TokenFacts facts;

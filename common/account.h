@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 namespace jx {
 
@@ -15,6 +16,10 @@ struct TokenFacts {
     bool systemAccount = false;          // the token's user is the system account (S-1-5-18)
     bool filteredAdministrator = false;  // an administrator's token with its rights filtered out
 };
+
+// The user SID of a token opened with TOKEN_QUERY, in a buffer of its own; empty when it cannot
+// be read.
+std::vector<BYTE> TokenUserSid(HANDLE token);
 
 // The facts of a token opened with TOKEN_QUERY.
 TokenFacts ReadTokenFacts(HANDLE token);

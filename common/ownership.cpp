@@ -7,9 +7,11 @@
 #include <cwctype>
 #include <vector>
 
+#include "account.h"
 #include "files.h"
 #include "trace.h"
 #include "wide.h"
+#include "win/handles.h"
 
 namespace jx {
 
@@ -38,18 +40,10 @@ std::string SidText(PSID sid) {
 
 // This process's user SID, in a buffer of its own.
 std::vector<BYTE> ThisUserSidBytes() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> user(size);
-    const bool read = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
-    CloseHandle(token);
-    if (!read) return {};
-    const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
-    std::vector<BYTE> bytes(GetLengthSid(sid));
-    if (!CopySid((DWORD)bytes.size(), bytes.data(), sid)) return {};
-    return bytes;
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
+    const win::Handle token(opened);
+    return TokenUserSid(token.get());
 }
 
 std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type) {
