@@ -18,7 +18,7 @@ unsigned long StartWaitAndAnswer(const std::string& program, const std::string& 
                                  unsigned long& exitCode) {
     const auto path = WidePath(program);
     auto line = Utf8ToWide(commandLine);
-    const auto wideFolder = folder.empty() ? std::optional<std::wstring>(L"") : WidePath(folder);
+    const auto wideFolder = folder.empty() ? std::optional<std::wstring>(std::wstring()) : WidePath(folder);
     if (!path || !line || !wideFolder) return ERROR_NO_UNICODE_TRANSLATION;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -80,7 +80,7 @@ std::string FindOnSearchPath(const std::string& program) {
 void ShellOpenWith(HWND owner, const std::string& target, const std::string& parameters,
                    const std::string& workingFolder) {
     const auto file = Utf8ToWide(target), wideParameters = Utf8ToWide(parameters);
-    const auto folder = workingFolder.empty() ? std::optional<std::wstring>(L"") : WidePath(workingFolder);
+    const auto folder = workingFolder.empty() ? std::optional<std::wstring>(std::wstring()) : WidePath(workingFolder);
     if (!file || !wideParameters || !folder) {
         TraceFailure("shell open", target, ERROR_NO_UNICODE_TRANSLATION);
         return;

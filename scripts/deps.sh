@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the demo and the release need.
 set -euo pipefail
-pkgs=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+pkgs=(cmake make ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
       googletest wine64 fonts-wine xvfb imagemagick fonts-dejavu-core
       osslsigncode zip unzip openssl python3 python3-yaml)
 missing=()

@@ -14,10 +14,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
 # Installs only what is missing; the build is incremental.
 "$top/scripts/deps.sh"
-"$top/scripts/build.sh"
 . "$top/scripts/wine-env.sh"
-jx_ready_test_prefix "$top" "$B"
 unset DISPLAY
+# What the test prefix and the slots need comes first (the Excel double, its probe, the desktop
+# holder: seconds); the prefix and the slots are then made while the rest builds (see prepare below).
+"$top/scripts/build.sh" test_prefix_tools
 
 # The suite mostly waits (the programs' own pauses, Excel starts, boxes), so more slots than cores
 # pay off until the slots' Wine processes keep the cores busy: on an idle 2-core machine 12 slots
@@ -50,44 +51,61 @@ prefixes=$(( slots < 2 ? 2 : slots ))
 # which would stop the removal; slots beyond this run's number go too.
 slot_names=(list)
 for ((i = 0; i < prefixes; i++)); do slot_names+=("$i"); done
-shopt -s nullglob
-for old in "$B"/slots/*/; do
-  old=${old%/}
-  jx_use_prefix "$old/wineprefix" "$old/home"
-  jx_stop_server
-  chattr -R -f -i "$old" 2>/dev/null || true
-  rm -rf "$old"
-done
-shopt -u nullglob
-for name in "${slot_names[@]}"; do
-  jx_slot_prefix "$B" "$name"
-  mkdir -p "$HOME"
-  jx_copy_prefix "$B/wineprefix" "$WINEPREFIX"
-done
-export JX_UNTESTED_SLOT=list
 spec="$B/slots/resources.json"
-{
-  printf '{"version": {"major": 1, "minor": 0}, "local": [{"wineprefix": ['
-  for ((i = 0; i < prefixes; i++)); do printf '%s{"id": "%d", "slots": 1}' "$([ $i -gt 0 ] && echo ', ')" "$i"; done
-  printf ']}]}\n'
-} >"$spec"
+manifest="$B/slots/test-prefix.manifest"
 
-# One wineserver per slot for the whole run, all ended at the end. None in the test prefix: nothing
-# runs there while the slots share its files.
+# One wineserver per slot for the whole run, all ended at the end, each with the program that holds
+# its desktop open between tests (jx_start_server). None in the test prefix: nothing runs there
+# while the slots share its files.
 servers() {
   for name in "${slot_names[@]}"; do (jx_slot_prefix "$B" "$name"; "$@") & done
   wait
 }
 trap 'servers jx_stop_server' EXIT
-servers jx_start_server
 
-# The test prefix as the run starts, compared with it when the run ends: a test that wrote in place
-# into one of Wine's files, which the slots share with the test prefix through hard links, or that
-# ran in the test prefix itself, changed it for every later slot and run; the run fails and names
-# what changed.
-manifest="$B/slots/test-prefix.manifest"
-jx_prefix_manifest "$B/wineprefix" >"$manifest"
+# prepare: the test prefix made or checked, the slots copied from it, their servers started and the
+# test prefix's manifest taken. It needs only what test_prefix_tools built, so it runs while the
+# test programs build (about half a minute that no longer waits for the build).
+prepare() {
+  jx_ready_test_prefix "$top" "$B"
+  shopt -s nullglob
+  for old in "$B"/slots/*/; do
+    old=${old%/}
+    jx_use_prefix "$old/wineprefix" "$old/home"
+    jx_stop_server
+    chattr -R -f -i "$old" 2>/dev/null || true
+    rm -rf "$old"
+  done
+  shopt -u nullglob
+  for name in "${slot_names[@]}"; do
+    jx_slot_prefix "$B" "$name"
+    mkdir -p "$HOME"
+    jx_copy_prefix "$B/wineprefix" "$WINEPREFIX"
+  done
+  {
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"wineprefix": ['
+    for ((i = 0; i < prefixes; i++)); do printf '%s{"id": "%d", "slots": 1}' "$([ $i -gt 0 ] && echo ', ')" "$i"; done
+    printf ']}]}\n'
+  } >"$spec"
+  servers jx_start_server "$B/tools/DesktopHolder.exe"
 
+  # The test prefix as the run starts, compared with it when the run ends: a test that wrote in place
+  # into one of Wine's files, which the slots share with the test prefix through hard links, or that
+  # ran in the test prefix itself, changed it for every later slot and run; the run fails and names
+  # what changed.
+  jx_prefix_manifest "$B/wineprefix" >"$manifest"
+}
+
+prepare &
+prepared=$!
+build=0
+"$top/scripts/build.sh" || build=$?
+prepare_status=0
+wait $prepared || prepare_status=$?
+[ $build -eq 0 ] || exit $build
+[ $prepare_status -eq 0 ] || { echo "The test prefix or its slots could not be prepared (exit $prepare_status)" >&2; exit $prepare_status; }
+
+export JX_UNTESTED_SLOT=list
 cd "$B"
 status=0
 ctest --output-on-failure --timeout 300 -j"$slots" --resource-spec-file "$spec" "$@" || status=$?

@@ -47,12 +47,19 @@ jx_ctest_prefix() {
   if [ -n "$jx_slot" ]; then jx_slot_prefix "$1" "$jx_slot"; else jx_test_prefix "$1"; fi
 }
 
-# jx_start_server: one wineserver for the current prefix that stays until jx_stop_server, with
-# Wine's background services started, so that a program start costs about 75 ms instead of 1.3 s.
-# It is started with no inherited descriptors: a lock descriptor inherited by the server deadlocks
-# the next start, and an inherited output pipe keeps the caller's reader waiting.
+# jx_start_server [<desktop holder>]: one wineserver for the current prefix that stays until
+# jx_stop_server, with Wine's background services started, so that a program start costs about
+# 75 ms instead of 1.3 s. It is started with no inherited descriptors: a lock descriptor inherited
+# by the server deadlocks the next start, and an inherited output pipe keeps the caller's reader
+# waiting. With the build's tools/DesktopHolder.exe, that program runs beside the server until it
+# ends, so that the desktop and its process stay up between one test's programs and the next's
+# (Wine closes a desktop a second after its last program, and starts explorer.exe again for the
+# next window).
 jx_start_server() {
   ( exec </dev/null >/dev/null 2>&1; "$JX_WINESERVER" -p; "$JX_WINE" wineboot ) || true
+  if [ -n "${1:-}" ]; then
+    ( exec </dev/null >/dev/null 2>&1; "$JX_WINE" "$1" & ) || true
+  fi
 }
 
 # jx_stop_server: ends the current prefix's wineserver and every Wine process in the prefix.

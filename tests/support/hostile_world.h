@@ -183,6 +183,7 @@ struct Player {
 inline bool PlayUntil(const std::vector<robot::Process*>& apps, Player& player, const std::function<bool()>& done,
                       DWORD timeoutMs) {
     const DWORD start = GetTickCount();
+    robot::Pace pace;
     while (GetTickCount() - start < timeoutMs) {
         bool anyRunning = false;
         for (robot::Process* app : apps) {
@@ -195,12 +196,13 @@ inline bool PlayUntil(const std::vector<robot::Process*>& apps, Player& player, 
                                    : (int)player.seen.size() > player.maxBoxes ? IDNO
                                                                                : player.questionAnswer;
                 robot::Answer(box, answer);
+                pace.Restart();
             }
         }
         if (done && done()) return true;
         if (!anyRunning) return !done;
         robot::PumpMessages();
-        Sleep(robot::kPollMs);
+        Sleep(pace.Next());
     }
     return false;
 }

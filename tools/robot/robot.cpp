@@ -79,12 +79,13 @@ void PumpMessages() {
 
 bool Poll(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
+    Pace pace;
     for (;;) {
         PumpMessages();
         if (condition()) return true;
         if (GetTickCount64() >= end) return false;
-        // Wake early for our own messages; otherwise poll again after kPollMs.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+        // Wake early for our own messages; otherwise look again after the next pause.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, pace.Next(), QS_ALLINPUT);
     }
 }
 

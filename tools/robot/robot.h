@@ -25,6 +25,7 @@ void Fail(const std::string& message, const Where& where);
 
 // Default bounds of the waits, in milliseconds.
 constexpr DWORD kPollMs = 20;
+constexpr DWORD kPollMaxMs = 100;
 constexpr DWORD kDefaultTimeoutMs = 10000;
 // The bound of a wait for a program a test started: to show its window, to finish a command, to
 // end. The suite runs many programs at once on few cores, so one may need many times its usual
@@ -32,9 +33,27 @@ constexpr DWORD kDefaultTimeoutMs = 10000;
 // test reads a time from it.
 constexpr DWORD kProgramTimeoutMs = 60000;
 
-// Polls the condition every kPollMs until it holds or the time is up; true when it held. While
-// waiting, this thread's own messages are dispatched (an object this process registered as the
-// running Excel must answer calls from the program under test). On timeout: a failure naming
+// The pauses between two looks at what a program shows: kPollMs at first, so that what is on its
+// way is seen at once, then doubled up to kPollMaxMs while the wait goes on (a program's own pause
+// of a second or two, an Excel start). Each look lists the windows through the Wine server: with
+// twelve slots looking every 20 ms the server and the looking test programs took more processor
+// time than the programs under test. Restart() after acting, when the next change comes soon.
+class Pace {
+public:
+    DWORD Next() {
+        const DWORD pause = pause_;
+        pause_ = pause_ * 2 < kPollMaxMs ? pause_ * 2 : kPollMaxMs;
+        return pause;
+    }
+    void Restart() { pause_ = kPollMs; }
+
+private:
+    DWORD pause_ = kPollMs;
+};
+
+// Polls the condition at the Pace above until it holds or the time is up; true when it held.
+// While waiting, this thread's own messages are dispatched (an object this process registered as
+// the running Excel must answer calls from the program under test). On timeout: a failure naming
 // what was awaited.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, const std::string& what,
              const Where& where = Where::current());
