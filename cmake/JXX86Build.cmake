@@ -21,6 +21,17 @@ foreach(entry IN LISTS JX_CACHE_ENTRIES)
   list(APPEND JX_X86_SETTINGS "-D${entry}:${type}=${${entry}}")
 endforeach()
 
+# Under Make the 32-bit build shares this build's job slots; under Ninja (scripts/build.sh) it is one
+# job of this build that would run as many of its own as Ninja's default (cores + 2), and starved
+# this build's own chain: measured on 2 cores, the 64-bit steps ran one at a time beside its four.
+# It takes half the cores, at least one.
+set(JX_X86_BUILD_COMMAND)
+if(CMAKE_GENERATOR MATCHES "Ninja")
+  cmake_host_system_information(RESULT jx_cores QUERY NUMBER_OF_LOGICAL_CORES)
+  math(EXPR jx_x86_jobs "(${jx_cores} + 1) / 2")
+  set(JX_X86_BUILD_COMMAND BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j ${jx_x86_jobs})
+endif()
+
 include(ExternalProject)
 ExternalProject_Add(deliverables_x86
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -35,6 +46,7 @@ ExternalProject_Add(deliverables_x86
     -DJX_BUILD_TOOLS=OFF
     -DJX_BUILD_TESTS=OFF
   CMAKE_CACHE_ARGS ${JX_X86_SETTINGS}
+  ${JX_X86_BUILD_COMMAND}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 add_dependencies(deliverables deliverables_x86)
