@@ -38,7 +38,11 @@ unsigned g_failureExitCode = 0;
 
 }  // namespace
 
-void SetAutomationFailureExitCode(unsigned code) { g_failureExitCode = code; }
+unsigned SetAutomationFailureExitCode(unsigned code) {
+    const unsigned before = g_failureExitCode;
+    g_failureExitCode = code;
+    return before;
+}
 
 // An Excel that does not know a member name ends the program: nothing after the failed call may
 // run. The objects and the OLE initialisation of the hidden Excel are given back first (Excel

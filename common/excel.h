@@ -24,7 +24,8 @@ HRESULT AutoWrap(int kind, VARIANT* result, IDispatch* object, const wchar_t* me
 // The exit code of a program that an automation failure ends: 0 unless the program sets another.
 // No caller of the package manager reads its code; a deployment tool reads the uninstaller's, and
 // there 0 would report a half-done uninstall as done.
-void SetAutomationFailureExitCode(unsigned code);
+// Gives back the code set before.
+unsigned SetAutomationFailureExitCode(unsigned code);
 
 namespace detail {
 // Ends the program after a member lookup failed ("Failed Autowrap").

@@ -153,6 +153,8 @@ std::string GetProgramsFolder() {
 
 const std::string& ProgramsFolder() { return ProgramsFolderBuffer(); }
 
+void ForgetProgramsFolder() { ProgramsFolderBuffer().clear(); }
+
 void WarnExcel2007(const std::string& product) {
     for (const char* folder : {kDocumentsAndSettings, kAllUsersFolder, kAllUsersAppData}) CreateFolder(folder);
     const bool forExcel2007 = GetProductValue(product, values::kOfficeNo) == "12" || GetOffice12Flag() != 0;

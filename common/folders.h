@@ -16,6 +16,7 @@ int GetShellFolder(const std::string& name, std::string& folder);
 // is also kept process-wide (ProgramsFolder()).
 std::string GetProgramsFolder();
 const std::string& ProgramsFolder();
+void ForgetProgramsFolder();  // as at start: no answer kept
 void WarnExcel2007(const std::string& product);
 
 // Excel's program start-up folder below its program folder: "<excelFolder>\XLStart". Windows

@@ -35,8 +35,9 @@ int UnattendedAnswer(UINT flags) {
 }
 // The program's title, the caption of its boxes. Made on first use: no code of the family runs before a
 // program's entry, which narrows the library search first.
+const char* const kDefaultTitle = "JX";
 std::string& Title() {
-    static std::string title = "JX";
+    static std::string title = kDefaultTitle;
     return title;
 }
 
@@ -119,6 +120,13 @@ void SetQuiet(bool quiet) { g_quiet = quiet; }
 bool IsQuiet() { return g_quiet; }
 
 void SetProgramTitle(const std::string& title) { Title() = title; }
+
+void ResetMessages() {
+    g_handler = RealMessageBox;
+    g_quiet = false;
+    Title() = kDefaultTitle;
+    ResetMessageLevel();
+}
 const std::string& ProgramTitle() { return Title(); }
 
 int ShowMessage(const std::string& text, const char* caption, int yesNo) {

@@ -41,6 +41,8 @@ int AskYesNo(const std::string& text, const char* caption = nullptr, int yesNo =
 // non-zero number. The level is read once per run.
 int GetMessageLevel();
 void ResetMessageLevel();  // forget the level read, so the next call reads the file again
+// Boxes as a program starts with them: the real box, not quiet, the title "JX", the level unread.
+void ResetMessages();
 void DebugMessage(const std::string& text);
 int DebugMessage(const std::string& text, const std::string& second);
 int DebugMessage(const std::string& text, int number);

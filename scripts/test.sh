@@ -8,7 +8,10 @@
 # through hard links (jx_copy_prefix), and the run fails when the test prefix changed meanwhile.
 #   JX_TEST_SLOTS=<n>  number of slots (default: 12, fewer when memory or disk is short; see default_slots)
 #   JX_FRESH_PREFIX=1  a fresh test prefix all the same
-# Arguments go to ctest (for example -R Settings).
+#   JX_TEST_BATCH=<n>  cases of a test program run in one process (default: the build's JX_TEST_BATCH;
+#                      with arguments, 1)
+# Arguments go to ctest (for example -R Settings). With arguments each case is a CTest test of its
+# own, named after it, so that a selection by a case's name finds it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 B=${JX_BUILD_DIR:-$top/build}
@@ -106,6 +109,7 @@ wait $prepared || prepare_status=$?
 [ $prepare_status -eq 0 ] || { echo "The test prefix or its slots could not be prepared (exit $prepare_status)" >&2; exit $prepare_status; }
 
 export JX_UNTESTED_SLOT=list
+if [ $# -gt 0 ]; then export JX_TEST_BATCH=${JX_TEST_BATCH:-1}; fi
 cd "$B"
 status=0
 ctest --output-on-failure --timeout 300 -j"$slots" --resource-spec-file "$spec" "$@" || status=$?
