@@ -1,8 +1,8 @@
 // A test process runs several cases one after another (tests/support/test_batches.cmake). The
 // first case here changes every piece of state the family keeps for the length of a process; the
-// second, run next in the same process, finds each as a new process has it. They are the first
-// cases of their program, so a batch always holds both; plain tests, so no fixture's own set-up
-// puts anything back.
+// second, run next in the same process, finds each as a new process has it. They are their
+// program's only cases, in this order, so a batch always holds both; plain tests, so no fixture's
+// own set-up puts anything back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
