@@ -120,6 +120,7 @@ void SetQuiet(bool quiet) { g_quiet = quiet; }
 bool IsQuiet() { return g_quiet; }
 
 void SetProgramTitle(const std::string& title) { Title() = title; }
+const std::string& ProgramTitle() { return Title(); }
 
 void ResetMessages() {
     g_handler = RealMessageBox;
@@ -127,7 +128,6 @@ void ResetMessages() {
     Title() = kDefaultTitle;
     ResetMessageLevel();
 }
-const std::string& ProgramTitle() { return Title(); }
 
 int ShowMessage(const std::string& text, const char* caption, int yesNo) {
     return FrameworkBox(text, caption, yesNo, MB_DEFBUTTON1);

@@ -103,7 +103,6 @@ class PackagesCommands : public OfficeWorld {
 protected:
     void SetUp() override {
         OfficeWorld::SetUp();
-        packages::ResetState();
         jx::SetWaitRecorder([this](int ms) { waits.push_back(ms); });
         RegSet(HKEY_LOCAL_MACHINE, kVorn, "ExcelFolder", excelFolder);
         packages::State().excelFolder = excelFolder;

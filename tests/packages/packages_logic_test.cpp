@@ -95,7 +95,6 @@ class PackagesLogic : public OfficeWorld {
 protected:
     void SetUp() override {
         OfficeWorld::SetUp();
-        packages::ResetState();
         // The waits are behaviour: recorded here, never slept.
         jx::SetWaitRecorder([this](int ms) { waits.push_back(ms); });
         RegSet(HKEY_LOCAL_MACHINE, kVorn, "ExcelFolder", excelFolder);

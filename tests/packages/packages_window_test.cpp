@@ -18,7 +18,6 @@ class PackagesWindow : public OfficeWorld {
 protected:
     void SetUp() override {
         OfficeWorld::SetUp();
-        packages::ResetState();
         // The start-up's second is recorded, not slept.
         jx::SetWaitRecorder([this](int ms) { waits.push_back(ms); });
     }

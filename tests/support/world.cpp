@@ -106,12 +106,11 @@ void CleanWorld::SetUp() {
     // the machine root read-only.
     RouteRegistryImports();
     DeleteWorldKeys();
-    jx::ResetSettingsState();
-    jx::ResetMessageLevel();
+    // The process-wide state is already as at a program's start (tests/support/main.cpp); a test's
+    // boxes carry its own title and go to the script.
     jx::SetProgramTitle("JXTest");
     Boxes().Clear();
     jx::SetBoxHandler(ScriptedBox);
-    jx::SetQuiet(false);
 
     scratch = UniqueScratch();
     fs::remove_all(scratch);
@@ -130,7 +129,6 @@ void CleanWorld::SetUp() {
     publicDesktop = Path("Public\\Desktop");
     for (const auto& f : {appData, userProfile, allUsers, publicDesktop}) MakeFolders(f);
     SetCommonDesktop(REG_SZ, publicDesktop);
-    jx::SetTokenFactsOverride(std::nullopt);
     for (const char* name : kEnvNames) {
         wchar_t buf[32768];
         DWORD n = GetEnvironmentVariableW(W(name).c_str(), buf, 32768);
