@@ -16,8 +16,10 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # One fixed locale, so that every run has the Western European code page 1252, where the "Ł" of
 # the tests' user "Łukasz" does not exist: a call through an ANSI form would show it as "?".
 export LC_ALL=C.UTF-8
-# No menu entries or file associations on the Linux desktop; no .NET or browser engine installs.
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+# No menu entries or file associations on the Linux desktop; no .NET or browser engine installs. No
+# USB bus driver: nothing here uses a USB device, and in every Wine session it started a thread that
+# took about 0.17 s of processor time (7.5 s over one run of the suite, measured).
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml=;wineusb.sys=d"
 
 # jx_use_prefix <prefix> <home>: the prefix the following Wine commands use, and the HOME it links
 # the user's folders to (kept inside the build folder, never the real home).

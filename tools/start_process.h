@@ -8,13 +8,22 @@
 
 namespace jxtools {
 
+// How many starts of this process Wine failed so far. Wine made a process for each all the same,
+// and it counts among the processes ever created in a job this process belongs to.
+inline unsigned long& FailedStarts() {
+    static unsigned long failed = 0;
+    return failed;
+}
+
 // Makes the start (a call of CreateProcess), again while it fails with ERROR_INTERNAL_ERROR.
 template <typename Start>
 BOOL WithRetries(Start start) {
     constexpr int kTries = 3;
     for (int attempt = 1;; ++attempt) {
         if (start()) return TRUE;
-        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kTries) return FALSE;
+        if (GetLastError() != ERROR_INTERNAL_ERROR) return FALSE;
+        ++FailedStarts();
+        if (attempt == kTries) return FALSE;
     }
 }
 

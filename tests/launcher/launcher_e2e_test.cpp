@@ -18,6 +18,7 @@
 #include "unchangeable.h"
 #include "unix_programs.h"
 #include "robot_gtest.h"
+#include "start_process.h"
 #include "world.h"
 
 namespace {
@@ -139,6 +140,7 @@ protected:
         ASSERT_TRUE(CopyFileA((jxtest::DeliverablesFolder() + "\\JXDelete.exe").c_str(), exe.c_str(), FALSE))
             << "the launcher cannot be copied to " << exe;
         createdBefore_ = ProcessesCreated();
+        failedBefore_ = jxtools::FailedStarts();
     }
     // The world's folders, and these variables besides.
     std::vector<std::pair<std::string, std::string>> Variables(
@@ -240,7 +242,10 @@ protected:
     // No mark, and no process created since the launcher but the launcher itself.
     void ExpectNothingStarted() {
         EXPECT_TRUE(Marks().empty()) << Describe(Marks());
-        EXPECT_EQ(ProcessesCreated() - createdBefore_, 1u) << "processes created with the launcher";
+        // A start of the launcher that Wine failed, and the test made again, made a process too.
+        const unsigned long failedStarts = jxtools::FailedStarts() - failedBefore_;
+        EXPECT_EQ(ProcessesCreated() - createdBefore_ - failedStarts, 1u)
+            << "processes created with the launcher (" << failedStarts << " failed starts of it not counted)";
     }
     static std::string Describe(const std::vector<Mark>& marks) {
         std::string text = "started:";
@@ -268,6 +273,7 @@ protected:
 private:
     std::string standin_;
     DWORD createdBefore_ = 0;
+    unsigned long failedBefore_ = 0;
 };
 
 // ---- Installed products: the question ----------------------------------------------------------

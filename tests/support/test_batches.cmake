@@ -12,7 +12,8 @@
 #
 # Set by the include file: JX_BATCH_PROGRAM (the test program), JX_BATCH_RUNNER (the Wine wrapper),
 # JX_BATCH_WORKING_DIR, JX_BATCH_LIST (where the list of cases is kept), JX_BATCH_SIZE (the build's
-# default), JX_BATCH_PROPERTIES (each test's properties).
+# default), JX_BATCH_CASE_SECONDS (about how long one case takes), JX_BATCH_PROPERTIES (each test's
+# properties).
 get_filename_component(jx_batch_program_name "${JX_BATCH_PROGRAM}" NAME_WE)
 if(NOT EXISTS "${JX_BATCH_PROGRAM}")
   add_test(${jx_batch_program_name}_NOT_BUILT ${jx_batch_program_name}_NOT_BUILT)
@@ -69,7 +70,9 @@ while(jx_batch_first LESS jx_batch_count)
   list(JOIN jx_batch ":" jx_batch_filter)
   add_test("${jx_batch_name}" "${JX_BATCH_RUNNER}" "${JX_BATCH_PROGRAM}" "--gtest_filter=${jx_batch_filter}"
            --gtest_also_run_disabled_tests)
-  set_tests_properties("${jx_batch_name}" PROPERTIES WORKING_DIRECTORY "${JX_BATCH_WORKING_DIR}" ${JX_BATCH_PROPERTIES})
+  math(EXPR jx_batch_cost "${JX_BATCH_CASE_SECONDS} * ${jx_batch_length}")
+  set_tests_properties("${jx_batch_name}" PROPERTIES WORKING_DIRECTORY "${JX_BATCH_WORKING_DIR}" COST ${jx_batch_cost}
+                                                     ${JX_BATCH_PROPERTIES})
   # A case alone in its process that GoogleTest skipped is shown as skipped; in a batch the others'
   # outcome decides.
   if(jx_batch_length EQUAL 1)
