@@ -83,7 +83,9 @@ jx_wait_server() {
 # The prefix's server may still be running when it returns (jx_wait_server). Without $WINEPREFIX
 # it refuses: Wine would take ~/.wine, and this removes the prefix it works on. Wine's output is
 # appended to the prefix's log (jx_prefix_log). A prefix is used only after jx_check_prefix: make
-# one with jx_make_prefix.
+# one with jx_make_prefix. With JX_PREFIX_COPY_OF naming a whole prefix, the new one is a copy of
+# it (jx_copy_prefix) instead of one from Wine: for the prefix check, whose refusals and making
+# again do not depend on how a prefix came to be, at a fraction of the cost.
 jx_fresh_prefix() {
   if [ -z "${WINEPREFIX:-}" ]; then
     echo "jx_fresh_prefix: no WINEPREFIX (choose one with jx_use_prefix or jx_test_prefix)" >&2
@@ -92,6 +94,10 @@ jx_fresh_prefix() {
   jx_stop_server
   rm -rf "$WINEPREFIX"
   mkdir -p "$HOME" "$(dirname "$WINEPREFIX")"
+  if [ -n "${JX_PREFIX_COPY_OF:-}" ]; then
+    jx_copy_prefix "$JX_PREFIX_COPY_OF" "$WINEPREFIX"
+    return
+  fi
   # No display while booting: nothing to draw, and no window appears on the caller's screen. What
   # Wine says goes to the prefix's log, with its errors (a prefix that comes out without its
   # services says so only there).

@@ -11,9 +11,10 @@
 #   - a test prefix that passed its check and the fingerprint of what it was made from, and lost
 #     RpcSs afterwards, is made again before a run uses it, and the output and its log say why;
 #     one that is whole is kept as it is.
-# Three of its prefixes are new ones from Wine (each costs about 8 s of processor time); the
-# others are copies of the test prefix (jx_copy_prefix), where what is shown does not depend on
-# how the prefix came to be: the refusals of a prefix its set-up breaks every time.
+# Two of its prefixes are new ones from Wine (each costs about 8 s of processor time), where a
+# prefix is made again after one broken attempt; the others are copies of the test prefix
+# (jx_copy_prefix, JX_PREFIX_COPY_OF), where what is shown does not depend on how the prefix came
+# to be: the refusals of a prefix its set-up breaks every time, and a test prefix made again.
 #   prefix_check.sh <source folder> <build folder>
 set -u
 top=$1
@@ -83,7 +84,7 @@ jx_stop_server
 # with Wine, so that making again is shown with Wine's own making).
 jx_use_prefix "$work/always/wineprefix" "$work/always/home"
 if (
-  jx_fresh_prefix() { jx_stop_server; mkdir -p "$HOME"; jx_copy_prefix "$B/wineprefix" "$WINEPREFIX"; }
+  export JX_PREFIX_COPY_OF="$B/wineprefix"
   jx_make_prefix "$B" without_rpcss
 ) 2>"$work/always.err"; then
   fail "a prefix that never came out whole was accepted"
@@ -107,7 +108,8 @@ jx_prefix_inputs "$top" "$build" >"$build/wineprefix.inputs"
 jx_test_prefix_current "$top" "$build" || fail "the copied prefix's fingerprint is not current"
 "$JX_WINE" reg delete "$services_key\\RpcSs" /f >/dev/null 2>&1 || fail "RpcSs could not be deleted from the test prefix"
 jx_wait_server
-if ! (jx_ready_test_prefix "$top" "$build") >"$work/ready.out" 2>&1; then
+# Made again as a copy: Wine's own making again is shown above.
+if ! (export JX_PREFIX_COPY_OF="$B/wineprefix"; jx_ready_test_prefix "$top" "$build") >"$work/ready.out" 2>&1; then
   fail "a test prefix that lost RpcSs was not made again:"; sed 's/^/    /' "$work/ready.out"
 else
   log=$(jx_prefix_log)
