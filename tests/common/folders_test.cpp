@@ -13,6 +13,7 @@
 #include "options.h"
 #include "placed_files.h"
 #include "settings.h"
+#include "start_process.h"
 #include "text.h"
 #include "unchangeable.h"
 
@@ -143,8 +144,8 @@ TEST_F(Folders, TwoProgramsTestingAtOnceGetNoWrongAnswer) {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         std::string commandLine = line;
-        ASSERT_TRUE(CreateProcessA(child.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process));
+        ASSERT_TRUE(jxtools::StartProcess(child.c_str(), commandLine.data(), 0, nullptr, nullptr, &startup, &process))
+            << "the probe cannot be started, error " << GetLastError();
     }
     for (PROCESS_INFORMATION& process : started) {
         EXPECT_EQ(WaitForSingleObject(process.hProcess, 240000), WAIT_OBJECT_0);
