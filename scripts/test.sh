@@ -10,6 +10,7 @@
 #   JX_FRESH_PREFIX=1  a fresh test prefix all the same
 #   JX_TEST_BATCH=<n>  cases of a test program run in one process (default: the build's JX_TEST_BATCH;
 #                      with arguments, 1)
+#   JX_PIN_SLOTS=0     a slot's processes may run on any processor (default: each slot's on one)
 # Arguments go to ctest (for example -R Settings). With arguments each case is a CTest test of its
 # own, named after it, so that a selection by a case's name finds it.
 set -euo pipefail
@@ -58,10 +59,10 @@ spec="$B/slots/resources.json"
 manifest="$B/slots/test-prefix.manifest"
 
 # One wineserver per slot for the whole run, all ended at the end, each with the program that holds
-# its desktop open between tests (jx_start_server). None in the test prefix: nothing runs there
-# while the slots share its files.
+# its desktop open between tests (jx_start_server), on the slot's processor (jx_pin_slot). None in
+# the test prefix: nothing runs there while the slots share its files.
 servers() {
-  for name in "${slot_names[@]}"; do (jx_slot_prefix "$B" "$name"; "$@") & done
+  for name in "${slot_names[@]}"; do (jx_slot_prefix "$B" "$name"; jx_pin_slot "$name"; "$@") & done
   wait
 }
 trap 'servers jx_stop_server' EXIT

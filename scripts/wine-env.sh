@@ -35,6 +35,32 @@ jx_slot_prefix() { jx_use_prefix "$1/slots/$2/wineprefix" "$1/slots/$2/home"; }
 # the demo prefix of scripts/run.sh.
 jx_demo_prefix() { jx_use_prefix "$1/demo-prefix" "$1/demo-home"; }
 
+# jx_pin_slot <slot>: keeps this shell, and every process it starts from then on, on one processor:
+# slot n's on processor n modulo the processors there are (a slot's server and services, its
+# tests' programs and what they start). A Wine program hands each request to its slot's server and
+# waits for the answer; on two processors each hand-over woke the other one, which costs a virtual
+# machine dearly, while on one it is a plain switch. Measured on 2 cores, the hostile-machine cases
+# (JX_TEST_BATCH=10 scripts/test.sh -R Hostile, 4 runs each, alternating): 139 to 159 core-seconds
+# and 91 to 102 s with the slots kept apart, 161 to 181 and 99 to 108 s without. Not for a slot
+# that is not a number (the listing's); JX_PIN_SLOTS=0 turns it off; where the processor cannot be
+# chosen the processes run anywhere, as before.
+jx_pin_slot() {
+  [ "${JX_PIN_SLOTS:-1}" = 1 ] && [[ ${1:-} =~ ^[0-9]+$ ]] || return 0
+  taskset -cp "$(($1 % $(nproc)))" "$BASHPID" >/dev/null 2>&1 || true
+}
+
+# jx_ctest_slot: the number of the slot CTest gave the test that runs this (nothing outside one).
+jx_ctest_slot() {
+  jx_ctest=${CTEST_RESOURCE_GROUP_0_WINEPREFIX:-}
+  [ -n "$jx_ctest" ] || return 0
+  jx_ctest=${jx_ctest#*id:}
+  echo "${jx_ctest%%,*}"
+}
+
+# Inside a test, whatever reads this file keeps to its slot's processor, with everything it starts:
+# the test programs (through the wrapper) and the checks that make Wine prefixes of their own alike.
+jx_pin_slot "$(jx_ctest_slot)"
+
 # jx_ctest_prefix <build>: inside a test that CTest started with a slot (resource type
 # "wineprefix": CTEST_RESOURCE_GROUP_0_WINEPREFIX="id:<n>,slots:1"), that slot's prefix; otherwise
 # the test prefix.
@@ -42,9 +68,7 @@ jx_demo_prefix() { jx_use_prefix "$1/demo-prefix" "$1/demo-home"; }
 # test program's cases before it runs them, and that listing runs there, so that nothing runs in
 # the test prefix itself while the slots share its files.
 jx_ctest_prefix() {
-  jx_slot=${CTEST_RESOURCE_GROUP_0_WINEPREFIX:-}
-  jx_slot=${jx_slot#*id:}
-  jx_slot=${jx_slot%%,*}
+  jx_slot=$(jx_ctest_slot)
   jx_slot=${jx_slot:-${JX_UNTESTED_SLOT:-}}
   if [ -n "$jx_slot" ]; then jx_slot_prefix "$1" "$jx_slot"; else jx_test_prefix "$1"; fi
 }
